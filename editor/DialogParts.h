@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/FormBuilder.h"
 
+#include <QLineEdit>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -11,39 +12,74 @@ class QDialog;
 class QPushButton;
 class QFrame;
 class QLabel;
-class QLineEdit;
+class QBoxLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QRadioButton;
 
 namespace glimt {
 
-// The white strip at the top of the program's dialogs: the banner picture at the right, a bold
-// title and a line of help below it. Object names "Panel3", "Image4", "lblCaption", "lblHelp".
+// The white strip at the top of the program's dialogs: a bold title with a line of help below
+// it, the banner picture behind them, its decoration at the right end. Object names "Panel3",
+// "Image4", "lblCaption", "lblHelp".
 struct TDialogHeader {
     QFrame* Panel3 = nullptr;
     QLabel* Image4 = nullptr;
     QLabel* lblCaption = nullptr;
     QLabel* lblHelp = nullptr;
 
-    // Makes the strip in `dialog`, `width` pixels wide.
+    // Makes the strip in `dialog`: at least `width` pixels wide (the dialog's designed width)
+    // and 48 high, wider and higher when its texts or its font ask for it. Without `help`
+    // there is no lblHelp and the title stands in the middle of the strip. The banner is drawn
+    // for the strip's size and the screen's pixel density.
     void Create(QWidget* dialog, const QString& caption, const QString& help, int width);
-    // Stretches the strip to a new dialog width.
-    void Place(int width);
 };
 
 // Runs `body`; a failure that leaves it is shown in an error box instead of leaving the
 // command, button handler, dialog step or event that ran it (and with it Qt's event loop).
 void ReportFailures(const std::function<void()>& body);
 
-
-
 // The header strip as the size dialogs make it in one call.
 using TDialogBanner = TDialogHeader;
 TDialogBanner MakeDialogBanner(QWidget* dialog, int width, const QString& title, const QString& help);
 
-// The OK and Cancel buttons of a dialog at (x, y), 75 x 25 each: Enter anywhere presses OK,
-// which closes the dialog when `ok` returns true; Cancel and Escape close it unchanged.
-void MakeOkCancel(QDialog* dialog, int x, int y, const std::function<bool()>& ok, QPushButton*& btnOK,
-    QPushButton*& btnCancel);
+// How a dialog sizes itself.
+enum class TDialogSizing {
+    Fixed,    // always the size its contents ask for; the user does not resize it
+    Resizable // at least the size its contents ask for; the user may make it larger
+};
+
+// Lays `dialog` out from the top: the header strip (when given) across the whole width, then
+// the dialog's own controls in the returned layout, which keeps the usual margins around
+// them. The dialog takes its size from its contents, so that it grows with its texts (a
+// translation) and its font, and is never smaller than `least` (its designed client size).
+QVBoxLayout* MakeDialogLayout(QDialog* dialog, TDialogHeader* header, QSize least = {},
+                              TDialogSizing sizing = TDialogSizing::Fixed);
+// A new designed size for a dialog laid out by MakeDialogLayout (for one that shows or hides
+// a part of itself).
+void SetDialogLeastSize(QDialog* dialog, QSize least);
+
+// A row that holds `widgets` at its right end, added to `layout`.
+QHBoxLayout* AddButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets);
+
+// The OK and Cancel buttons of a dialog, at least 75 x 25 each (the caller places them):
+// Enter anywhere presses OK, which closes the dialog when `ok` returns true; Cancel and
+// Escape close it unchanged.
+void MakeOkCancel(QDialog* dialog, const std::function<bool()>& ok, QPushButton*& btnOK, QPushButton*& btnCancel);
+
+// A line edit for a number of up to `digits` characters: as wide as they are in its own font,
+// and never narrower than `least` pixels (the designed width); without a frame, as high as
+// its text.
+class TNumberEdit : public QLineEdit {
+public:
+    TNumberEdit(const QString& text, QWidget* parent, int digits = 3, int least = 0);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    int m_digits;
+    int m_least;
+};
 
 // The controls of the size choice, by their component names.
 struct TSizeControls {
@@ -62,7 +98,7 @@ struct TSizeControls {
 
 // The size choice of the new-image and dimension dialogs: five square standard sizes and a
 // custom width and height of 1 to 256 cells, kept square when asked. The controls are made as
-// children of `group` into `controls`, and write the chosen size into the owner's two fields;
+// children of `group` into `controls`, in a layout of the group's own, and write the chosen size into the owner's two fields;
 // the owner's fields must outlive this object.
 class TSizeChoice : public QObject {
 public:
