@@ -40,6 +40,16 @@ TColor CheckerColor(std::int32_t x, std::int32_t y);
 
 namespace glimt {
 
+// A channel of `top` at opacity `alpha` over `bottom`, rounded to the nearest whole value:
+// (alpha x top + (255 - alpha) x bottom) / 255. Alpha 255 gives `top` and alpha 0 gives
+// `bottom` exactly (no exact half can occur). What the screen shows of a pixel over the
+// checkerboard; LerpChannel, one level short at the top, stays with the routines whose
+// results are stored.
+constexpr std::uint8_t MixChannel(std::uint8_t top, std::uint8_t bottom, std::uint8_t alpha)
+{
+    return std::uint8_t((unsigned(alpha) * top + unsigned(255 - alpha) * bottom + 127) / 255);
+}
+
 // The checkerboard of given settings, for loops that must not consult the settings per pixel.
 // Cells are (x div CellSize) by (y div CellSize); CellSize must be at least 1.
 struct Checkerboard {
