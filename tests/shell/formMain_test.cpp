@@ -971,13 +971,36 @@ TEST_F(MainWindowTest, ColorsClosingStoresTheLayoutColoursAndFavourites)
     EXPECT_EQ(m_main->ColorPanel()->FavoritesPicture(), stored);
 }
 
-TEST_F(MainWindowTest, ColorsFavouritesThatCannotBeStoredDoNotStopTheClose)
+TEST_F(MainWindowTest, ColorsFavouritesThatCannotBeStoredAreToldAndDoNotStopTheClose)
 {
     Start();
-    QDir(m_dir.path()).mkpath(QStringLiteral("Glimt/colors.dat")); // a folder in its way
+    const QString path = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/colors.dat"));
+    QDir().mkpath(path); // a folder in its way
     m_main->close();
     EXPECT_FALSE(m_main->isVisible());
+    EXPECT_EQ(m_dialogs.BoxCount(), 1);
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
+              QStringList{"Cannot write file \"" + path + "\": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
+}
+
+// The settings file is written after the window has gone: a failure is told with its reason.
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenIsTold)
+{
+    const QString path = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/config.cfg"));
+    Options().MainWidth = 777;
+    TfrmMain::WriteSettingsFile(path);
     EXPECT_EQ(m_dialogs.BoxCount(), 0);
+    {
+        const glimt::test::WriteLimit full(64);
+        TfrmMain::WriteSettingsFile(path);
+    }
+    ASSERT_EQ(m_dialogs.Texts(Kind::Warning).size(), 1);
+    const QString told = m_dialogs.Texts(Kind::Warning).front();
+    EXPECT_TRUE(told.contains(path)) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << told.toStdString();
+    TOptions back;
+    back.Load(path, 1024);
+    EXPECT_EQ(back.MainWidth, 777) << "the file of the first write is whole";
 }
 
 TEST_F(MainWindowTest, ColorsTheShownDocumentsPaletteAndDepthReachThePanel)
