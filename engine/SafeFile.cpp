@@ -266,10 +266,6 @@ void WriteThroughNamedFile(const Target& target, const QByteArray& bytes, const 
     ReplaceWith(target, temp, path);
 }
 
-} // namespace
-
-namespace {
-
 // The new name is on the disk too: a power loss from here on keeps the new content. (Some file
 // systems cannot flush a folder and say so; they keep their names their own way.)
 void SyncFolder(const Target& target, const QString& path)
