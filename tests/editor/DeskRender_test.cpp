@@ -83,7 +83,8 @@ TEST(DeskRender, PartialAlphaMixesOverTheBoardWithExactRounding)
         {"transparent keeps the board", 0, 235, 0, 235},
         {"half: 128 x 200 + 127 x 255 over 255 is 227.4", 200, 255, 128, 227},
         {"half: 128 x 200 + 127 x 235 over 255 is 217.4", 200, 235, 128, 217},
-        {"rounds up past a half: (1 x 255 + 254 x 0) / 255 = 1", 255, 0, 1, 1},
+        {"rounds up past a half: 1 x 200 / 255 is 0.78", 200, 0, 1, 1},
+        {"rounds down below a half: 128 x 100 / 255 is 50.2", 100, 0, 128, 50},
         {"254 of white over black is 254", 255, 0, 254, 254},
         {"128 of black over white is 127", 0, 255, 128, 127},
     };
