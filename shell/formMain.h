@@ -172,6 +172,9 @@ public:
     void ShowLoadedDocument(TfrmDesk* desk);
     // Gives up a document window that never became a document (no question is asked).
     void DiscardDocumentWindow(TfrmDesk* desk);
+    // Makes `desk` the active document again when it is still open: a command whose window was
+    // given up leaves the user on the document they were on.
+    void ReturnToDocument(TfrmDesk* desk);
     QString DataFolderPath() const { return DataFolder; }
 
     // --- The explorer window (formMain_Explorer.cpp) -------------------------------------------

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -413,6 +414,41 @@ TEST_F(ImportTest, CaptureMakesAnUntitledDocumentOfTheChosenFormat)
     EXPECT_EQ(image.BitDepth, 4);
     EXPECT_EQ(image.Pixel(0, 0).A, 255);
     EXPECT_FALSE(m_main->isMinimized());
+}
+
+// A capture given up leaves the user where they were: the document active before it stays
+// active, also when it is neither the newest nor the oldest. It is given up by cancelling the
+// format question, or by a screen that gives no picture.
+TEST_F(ImportTest, ACaptureGivenUpKeepsTheDocumentThatWasActive)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_main->CreateDocumentFromImage(TmyImagePal(2, 3, 32)));
+    for (const bool refusingScreen : {false, true}) {
+        glimt::ScreenGrabber previous = nullptr;
+        if (refusingScreen)
+            previous = glimt::SetScreenGrabber([](int, int, int, int) { return QImage(); });
+        for (TfrmDesk* before : {m_main->Desk(2), m_main->Desk(3), m_main->Desk(1)}) {
+            SCOPED_TRACE(testing::Message() << (refusingScreen ? "no picture" : "cancel") << ", slot " << before->Tag);
+            m_main->Panel1()->setActiveSubWindow(static_cast<QMdiSubWindow*>(before->parentWidget()));
+            ASSERT_EQ(m_main->ActiveDesk(), before);
+            AnswerNewImage(refusingScreen, 32, 32, 4);
+            if (refusingScreen)
+                m_modals.Then([]() -> QWidget* {
+                                  QWidget* w = QApplication::activeModalWidget();
+                                  return w && w->objectName() == QLatin1String("frmCapture") ? w : nullptr;
+                              },
+                              [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+            Trigger("actnCapture");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(m_main->DeskCount(), 3);
+            EXPECT_EQ(m_main->ActiveDesk(), before);
+            EXPECT_EQ(m_main->Panel1()->activeSubWindow(), before->parentWidget());
+            EXPECT_FALSE(m_main->isMinimized());
+        }
+        if (refusingScreen)
+            glimt::SetScreenGrabber(previous);
+    }
 }
 
 // A session that refuses to be read gives no picture: an error, and no document of black
