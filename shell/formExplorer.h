@@ -32,8 +32,13 @@ public:
     void SaveDockRect();
     // The folder selected in the tree ("" when none).
     QString CurrentPath() const;
-    // Selects `folder` in the tree (which loads it, as a click would).
+    // Selects `folder` in the tree (which loads it, as a click would), expanded and scrolled
+    // into view. The tree reads the disk in the background: it keeps bringing the folder into
+    // view as the folders above it arrive, until the user takes the tree in hand.
     void SelectFolder(const QString& folder);
+    // The folder the tree is still being brought to ("" once it is there for good or the user
+    // acted on the tree).
+    QString FolderBeingRevealed() const { return m_reveal; }
     void stTreeChange();
     void btnRefreshClick();
     void btnFileNameClick();
@@ -53,8 +58,19 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A new model reads the folders from the disk again; the current folder (or the nearest
+    // folder above it that still exists) stays selected, expanded and in view. Its selection
+    // loads nothing.
+    void ReadTree();
+    void SetModel(QFileSystemModel* model);
+    void QueueReveal();
+    void ApplyReveal();
+
     TfrmMain* m_main;
     QFileSystemModel* m_model = nullptr;
+    QString m_reveal;
+    bool m_revealQueued = false;
 };
