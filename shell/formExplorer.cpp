@@ -169,7 +169,8 @@ void TfrmExplorer::ApplyReveal()
         stTree->expand(index);
     if (stTree->currentIndex() != index)
         stTree->setCurrentIndex(index);
-    stTree->scrollTo(index);
+    // In the middle of the tree: the folders around it and the first ones inside it are seen.
+    stTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 bool TfrmExplorer::eventFilter(QObject* watched, QEvent* event)
