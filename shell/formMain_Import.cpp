@@ -126,12 +126,15 @@ void TfrmMain::ReturnToDocument(TfrmDesk* desk)
 
 bool TfrmMain::ImportImageFile(const QString& Path)
 {
+    const QPointer<TfrmDesk> before = ActiveDesk();
     if (!CreateDocumentWindow(QStringLiteral("Untitled")))
         return false;
     TfrmDesk* desk = ActiveDesk();
     // Cancel closes the new window; the open road still goes on with the next file.
-    if (!AskFirstImage(desk))
+    if (!AskFirstImage(desk)) {
+        ReturnToDocument(before);
         return true;
+    }
     TmyImagePal* current = desk->CurrentImage();
     const int width = current->Width(), height = current->Height(), depth = current->BitDepth;
     TmyImagePal work(height, width, 32);
@@ -174,6 +177,7 @@ bool TfrmMain::ImportImageFile(const QString& Path)
     }
     if (!failure.isEmpty()) {
         DiscardDocumentWindow(desk);
+        ReturnToDocument(before);
         glimt::UserDialogs().Warning(failure);
         return true;
     }
