@@ -95,18 +95,26 @@ QStringList TThumbnailItem::CaptionLines(const QString& text, int width) const
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {
-        // The longest run from `start` that fits, and the last break inside it.
-        qsizetype end = start + 1;
-        qsizetype lastBreak = -1;
-        for (qsizetype k = start + 1; k <= n; ++k) {
-            if (k > start + 1 && fm.horizontalAdvance(text.mid(start, k - start)) > room)
-                break;
-            end = k;
-            if (k < n && BreaksAfter(text[k - 1]))
-                lastBreak = k;
+        // The longest run from `start` that fits (a run grows wider with every character),
+        // found by halving; at least one character.
+        qsizetype lo = start + 1, hi = n;
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (fm.horizontalAdvance(text.mid(start, mid - start)) <= room)
+                lo = mid;
+            else
+                hi = mid - 1;
         }
-        if (end < n && lastBreak > start)
-            end = lastBreak;
+        qsizetype end = lo;
+        // A line that leaves text for the next one ends after its last break, when it has one.
+        if (end < n) {
+            for (qsizetype k = end; k > start + 1; --k) {
+                if (BreaksAfter(text[k - 1])) {
+                    end = k;
+                    break;
+                }
+            }
+        }
         lines.append(text.mid(start, end - start));
         start = end;
     }

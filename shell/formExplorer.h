@@ -36,9 +36,6 @@ public:
     // into view. The tree reads the disk in the background: it keeps bringing the folder into
     // view as the folders above it arrive, until the user takes the tree in hand.
     void SelectFolder(const QString& folder);
-    // The folder the tree is still being brought to ("" once it is there for good or the user
-    // acted on the tree).
-    QString FolderBeingRevealed() const { return m_reveal; }
     void stTreeChange();
     void btnRefreshClick();
     void btnFileNameClick();
@@ -71,6 +68,7 @@ private:
 
     TfrmMain* m_main;
     QFileSystemModel* m_model = nullptr;
+    // The folder the tree is being brought to ("" once the user acted on the tree).
     QString m_reveal;
     bool m_revealQueued = false;
 };
