@@ -284,9 +284,13 @@ void TfrmDesk::FormCreate()
     Thumbnails->setFrameShape(QFrame::NoFrame);
     Thumbnails->PopupMenu = pmImages;
     Thumbnails->AlwaysSelected = true;
+    // The menu's commands act on the image the user points at: a right press makes it current.
+    Thumbnails->RightClickSelects = true;
     sideLayout->addWidget(Thumbnails);
-    // The side bar widens when the view's scroll bar comes and narrows when it goes.
+    // The side bar widens when the view's scroll bar comes and narrows when it goes, and
+    // follows its tiles when a caption needs another width.
     Thumbnails->verticalScrollBar()->installEventFilter(this);
+    connect(Thumbnails, &TThumbail::TilesResized, this, [this] { SizeSideBar(); });
     connect(Thumbnails, &TThumbail::OnClick, this, [this] { ActivateDocument(); });
     connect(Thumbnails, &TThumbail::OnItemClicked, this, [this] {
         ActivateDocument();
@@ -584,6 +588,7 @@ void TfrmDesk::FillThumbnails()
     Thumbnails->LoadIconImages(*Icon);
     Thumbnails->SelectIndex(cmbImages->currentIndex());
     CenterImage();
+    Thumbnails->ScrollToItem(cmbImages->currentIndex());
 }
 
 void TfrmDesk::UpdateThumbnail()
@@ -600,6 +605,7 @@ void TfrmDesk::UpdateThumbnail()
     tile->SetGraphic(picture);
     tile->SetCaption(glimt::ImageTileCaption(*im));
     tile->update();
+    Thumbnails->ScrollToItem(index);
 }
 
 void TfrmDesk::cmbImagesChange()
@@ -618,8 +624,10 @@ void TfrmDesk::cmbImagesChange()
     glimt::IToolEngine* tools = ToolEngine();
     if (tools && Tag != 0 && tools->SelectionDocumentSlot() == Tag)
         tools->DropSelection();
-    if (Thumbnails)
+    if (Thumbnails) {
         Thumbnails->SelectIndex(index);
+        Thumbnails->ScrollToItem(index);
+    }
     Icon->Current = index;
     TmyImagePal& im = Icon->Image(index);
     Zoom = std::uint8_t(std::clamp<int>(im.Zoom, 1, 10));

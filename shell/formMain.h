@@ -4,10 +4,14 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -99,6 +103,10 @@ public:
     void actCascadeExecute();
     void actCloseExecute();
     void actCloseAllExecute();
+    // Runs the last Tile command again when the document windows are still where it put them
+    // (none moved, sized, opened or closed since): after a tool window appeared docked, the
+    // tiles lie beside it instead of under it.
+    void RetileDocuments();
 
     // --- Opening and saving -----------------------------------------------------------------
     // A new untitled document whose first image the new-image dialog asks for; Cancel closes
@@ -175,6 +183,9 @@ public:
     void ShowLoadedDocument(TfrmDesk* desk);
     // Gives up a document window that never became a document (no question is asked).
     void DiscardDocumentWindow(TfrmDesk* desk);
+    // Makes `desk` the active document again when it is still open: a command whose window was
+    // given up leaves the user on the document they were on.
+    void ReturnToDocument(TfrmDesk* desk);
     QString DataFolderPath() const { return DataFolder; }
 
     // --- The explorer window (formMain_Explorer.cpp) -------------------------------------------
@@ -405,6 +416,10 @@ private:
     int m_commandDepth = 0;
 
     QMdiArea* m_panel1 = nullptr;
+    // The last Tile command and where it put each document window.
+    void (TfrmMain::*m_lastTiling)() = nullptr;
+    std::vector<std::pair<QPointer<QMdiSubWindow>, QRect>> m_tiledPlaces;
+    void RememberTiling(void (TfrmMain::*tiling)());
     std::array<glimt::TToolFrame*, TDockMngr::SlotCount + 1> m_toolFrames{};
     std::array<QAction*, TDockMngr::SlotCount + 1> m_toolToggles{};
     TfrmTools* m_frmTools = nullptr;

@@ -317,6 +317,7 @@ void TfrmMain::actTileVertExecute()
     const Span w = SpanOf(n, area.width() - DockMngr.DockedWidth());
     for (int k = 1; k <= n; ++k)
         Place(SubWindowOf(Desks[std::size_t(k)]), L + (k - 1) * (w.size - w.overlap), 0, w.size, area.height());
+    RememberTiling(&TfrmMain::actTileVertExecute);
 }
 
 void TfrmMain::actTileHorizExecute()
@@ -329,6 +330,7 @@ void TfrmMain::actTileHorizExecute()
     for (int k = 1; k <= n; ++k)
         Place(SubWindowOf(Desks[std::size_t(k)]), DockMngr.DockedWidthLeft(), (k - 1) * (h.size - h.overlap),
               area.width() - DockMngr.DockedWidth(), h.size);
+    RememberTiling(&TfrmMain::actTileHorizExecute);
 }
 
 void TfrmMain::actTileExecute()
@@ -353,6 +355,29 @@ void TfrmMain::actTileExecute()
                 i = 0;
         }
     }
+    RememberTiling(&TfrmMain::actTileExecute);
+}
+
+void TfrmMain::RememberTiling(void (TfrmMain::*tiling)())
+{
+    m_lastTiling = tiling;
+    m_tiledPlaces.clear();
+    for (QMdiSubWindow* sub : m_panel1->subWindowList())
+        m_tiledPlaces.emplace_back(sub, sub->geometry());
+}
+
+void TfrmMain::RetileDocuments()
+{
+    if (!m_lastTiling || m_deskCount == 0)
+        return;
+    const QList<QMdiSubWindow*> subs = m_panel1->subWindowList();
+    if (std::size_t(subs.size()) != m_tiledPlaces.size())
+        return;
+    for (const auto& [sub, place] : m_tiledPlaces) {
+        if (!sub || !subs.contains(sub.data()) || sub->geometry() != place || sub->isMaximized() || sub->isMinimized())
+            return;
+    }
+    (this->*m_lastTiling)();
 }
 
 void TfrmMain::actCascadeExecute()

@@ -4,6 +4,7 @@
 #include "editor/KeyState.h"
 #include "editor/UserDialogs.h"
 #include "editor/thumbnail.h"
+#include "engine/PaletteLibrary.h"
 #include "engine/language.h"
 #include "tests/editor/DeskFakes.h"
 #include "tests/support/FakeDialogs.h"
@@ -220,6 +221,24 @@ TEST(TfrmDesk, TheSideBarWidensForItsScrollBarAndItsCaptionsWhenTheyCome)
         QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(desk.pnlSideBar->width(), desk.Thumbnails->TileWidth() + 13);
+}
+
+// A tile's caption reads whole after its image changes format: the side bar follows the new
+// caption's width.
+TEST(TfrmDesk, SideBarCaptionReadsWholeAfterTheImageChangesFormat)
+{
+    ScopedEditor editor;
+    TfrmDesk desk;
+    Load(desk, IconOf({{128, 128, 1}}), 1);
+    QCoreApplication::processEvents();
+    TmyImagePal& image = *desk.CurrentImage();
+    TPaletteLibrary::ConvertImageDepth(image, 8);
+    desk.ShowImage(image);
+    QCoreApplication::processEvents();
+    const TThumbnailItem* tile = desk.Thumbnails->Items[0];
+    ASSERT_EQ(tile->Caption, QStringLiteral("128x128 - 256"));
+    EXPECT_EQ(tile->FitCaption(tile->Caption), tile->Caption);
+    EXPECT_LE(tile->mapTo(&desk, QPoint(tile->width(), 0)).x(), desk.pnlSideBar->width());
 }
 
 TEST(TfrmDesk, ImageListAndSideBarListEveryImageAndSwitchingClearsHistory)
