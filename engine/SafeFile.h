@@ -5,6 +5,9 @@
 
 namespace glimt {
 
+// The reading routines take a name's bytes as glimt::FileNameBytes gives them, so that names
+// that are not valid UTF-8 (engine/FileNames.h) are read like any other.
+
 // True when `path` names a regular file (symbolic links followed): not a folder, a FIFO, a
 // socket or a device, whose reading could block or never end.
 bool IsRegularFile(const QString& path);
@@ -21,6 +24,7 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes = qint64(1) << 30)
 // Replaces (or creates) `path` with `bytes` only once they are completely written and flushed:
 // the new content goes to a temporary file in the same folder, which is renamed over the old
 // file. On any failure the old file is left exactly as it was and glimt::FileError is thrown.
+// A name that is not valid UTF-8 is refused before anything is written.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 } // namespace glimt
