@@ -66,7 +66,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     g_frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Glimt"));
+    setWindowTitle(glimt::ProgramName());
     setMinimumSize(600, 400);
     resize(665, 423);
 
