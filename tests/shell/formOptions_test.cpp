@@ -3,6 +3,7 @@
 #include "engine/Settings.h"
 #include "shell/registryeditor.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/support/FakeDialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -192,6 +193,53 @@ TEST_F(OptionsDialogTest, CancelWritesNothingAndEnterOnAnyControlIsOk)
     QTest::keyClick(m_dlg->cmbStyle, Qt::Key_Return);
     EXPECT_TRUE(Options().SmoothEdges);
     EXPECT_EQ(m_applied.size(), 1u);
+}
+
+// The association page says what its boxes do on this system; the component names stay, for
+// the language files.
+TEST_F(OptionsDialogTest, TheAssociationPageSpeaksOfThisDesktop)
+{
+    EXPECT_EQ(m_dlg->cbAssoc->objectName(), QStringLiteral("cbAssoc"));
+    EXPECT_EQ(m_dlg->cbContext->objectName(), QStringLiteral("cbContext"));
+    EXPECT_EQ(m_dlg->cbContext->text(), QStringLiteral("Offer Glimt in the file manager's Open With menu for every file"));
+    EXPECT_FALSE(m_dlg->cbContext->text().contains(QStringLiteral("Windows")));
+}
+
+// Desktop files that cannot be written are told once, in one box with the system's reasons;
+// the settings still apply.
+TEST_F(OptionsDialogTest, OkTellsTheWritesThatFailedInOneBox)
+{
+    glimt::test::FakeDialogs dialogs;
+    glimt::ScopedUserDialogs install(&dialogs);
+    const QDir dir(m_dir.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("data/applications/glimt-icon.desktop/inside")));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("data/applications/glimt-open.desktop/inside")));
+    m_dlg->FormShow();
+    ASSERT_TRUE(m_dlg->cbAssoc->isEnabled());
+    m_dlg->cbAssoc->setChecked(true);
+    m_dlg->cbContext->setChecked(true);
+    m_dlg->cbSmooth->setChecked(true);
+    m_dlg->btnOK->click();
+
+    ASSERT_EQ(dialogs.BoxCount(), 1);
+    const QString told = dialogs.Texts(glimt::test::FakeDialogs::Kind::Error).value(0);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The file associations could not be changed:\n"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("glimt-icon.desktop"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("glimt-open.desktop"))) << told.toStdString();
+    EXPECT_FALSE(glimt::IsIcoAssociated());
+    EXPECT_TRUE(Options().SmoothEdges);
+    EXPECT_EQ(m_applied.size(), 1u);
+
+    // Nothing failed: nothing is told.
+    ASSERT_TRUE(QDir(dir.absoluteFilePath(QStringLiteral("data/applications/glimt-icon.desktop"))).removeRecursively());
+    ASSERT_TRUE(QDir(dir.absoluteFilePath(QStringLiteral("data/applications/glimt-open.desktop"))).removeRecursively());
+    m_dlg->FormShow();
+    m_dlg->cbAssoc->setChecked(true);
+    m_dlg->cbContext->setChecked(true);
+    m_dlg->btnOK->click();
+    EXPECT_EQ(dialogs.BoxCount(), 1);
+    EXPECT_TRUE(glimt::IsIcoAssociated());
+    EXPECT_TRUE(glimt::IsContextMenuSet(m_dlg->ProgramPath));
 }
 
 TEST_F(OptionsDialogTest, OkSetsTheAssociationAndTheOpenWithEntryAsTicked)
