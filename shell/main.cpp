@@ -21,24 +21,23 @@ int main(int argc, char* argv[])
         glimt::ShellPrompts prompts;
         glimt::ScopedPrompts installPrompts(&prompts);
 
-        TfrmMain mainWindow;
-        dialogs.SetParent(&mainWindow);
-        prompts.SetDialogs(mainWindow.ChangePalDialog(), mainWindow.ImageBigDialog());
-        // The names as the system gave them: QCoreApplication::arguments() would turn the bytes
-        // of a name that is not valid UTF-8 into U+FFFD. The application object has taken its
-        // own options out of argv already.
-        QStringList files;
-        for (int i = 1; i < argc; ++i)
-            files.append(glimt::FileNameFromBytes(QByteArray(argv[i])));
-        mainWindow.SetCommandLineFiles(files);
-        mainWindow.show();
-        status = app.exec();
-    }
-
-    // The settings are written once, at the end of the run; a failure is not reported.
-    try {
-        Options().Save(TOptions::DefaultFileName());
-    } catch (...) {
+        {
+            TfrmMain mainWindow;
+            dialogs.SetParent(&mainWindow);
+            prompts.SetDialogs(mainWindow.ChangePalDialog(), mainWindow.ImageBigDialog());
+            // The names as the system gave them: QCoreApplication::arguments() would turn the
+            // bytes of a name that is not valid UTF-8 into U+FFFD. The application object has
+            // taken its own options out of argv already.
+            QStringList files;
+            for (int i = 1; i < argc; ++i)
+                files.append(glimt::FileNameFromBytes(QByteArray(argv[i])));
+            mainWindow.SetCommandLineFiles(files);
+            mainWindow.show();
+            status = app.exec();
+            dialogs.SetParent(nullptr);
+        }
+        // The settings are written once, at the end of the run, when the window has gone.
+        TfrmMain::WriteSettingsFile(TOptions::DefaultFileName());
     }
     return status;
 }

@@ -104,9 +104,9 @@ TEST(FileNames, DroppedUrlsKeepTheBytesOfTheName)
     }
 }
 
-// The reading roads reach a file whose name is not valid UTF-8; the writer refuses the name
-// rather than write another file under a changed name.
-TEST(FileNames, NamesThatAreNotUtf8AreReadAndNeverWrittenUnderAnotherName)
+// The reading and writing roads reach a file whose name is not valid UTF-8 under that very
+// name: nothing is written under a name changed on the way.
+TEST(FileNames, NamesThatAreNotUtf8AreReadAndWrittenUnderTheirOwnName)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -119,16 +119,17 @@ TEST(FileNames, NamesThatAreNotUtf8AreReadAndNeverWrittenUnderAnotherName)
     EXPECT_EQ(glimt::ReadWholeFile(name), QByteArray("\0\0\1\0\1\0", 6));
     EXPECT_TRUE(glimt::OpenRefusal(name).isEmpty());
 
-    try {
-        glimt::WriteFileAtomically(name, "new");
-        ADD_FAILURE() << "written";
-    } catch (const glimt::FileError& e) {
-        EXPECT_TRUE(e.Text().contains(QStringLiteral("not valid UTF-8"))) << e.Text().toStdString();
-        EXPECT_TRUE(e.Text().contains(glimt::DisplayFileName(name)));
-    }
-    EXPECT_EQ(glimt::ReadWholeFile(name), QByteArray("\0\0\1\0\1\0", 6));
+    glimt::WriteFileAtomically(name, "new");
+    EXPECT_EQ(glimt::ReadWholeFile(name), QByteArray("new"));
     EXPECT_EQ(glimt::test::EntryNames(dir.path()), QList<QByteArray>{bytes.mid(bytes.lastIndexOf('/') + 1)})
         << "no file under a changed name";
+    // A reason names the file as people read it.
+    try {
+        glimt::WriteFileAtomically(name + QStringLiteral("/below"), "x");
+        ADD_FAILURE() << "written below a file";
+    } catch (const glimt::FileError& e) {
+        EXPECT_TRUE(e.Text().contains(glimt::DisplayFileName(name))) << e.Text().toStdString();
+    }
 }
 
 TEST(FileNames, ARefusalNamesTheRealCause)
