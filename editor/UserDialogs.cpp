@@ -3,6 +3,7 @@
 #include "editor/PictureFileDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,6 +40,14 @@ public:
         setTextFormat(Qt::PlainText);
         setText(WrappableText(text));
         setDefaultButton(byDefault);
+        // The text can be selected and copied: a copied name is the name, without the places
+        // to break.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        connect(clipboard, &QClipboard::dataChanged, this, [clipboard] {
+            const QString copied = clipboard->text();
+            if (copied.contains(QChar(kZeroWidthSpace)))
+                clipboard->setText(QString(copied).remove(QChar(kZeroWidthSpace)));
+        });
     }
 
 protected:

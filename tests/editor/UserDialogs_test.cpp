@@ -1,6 +1,7 @@
 #include "editor/UserDialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -30,6 +31,8 @@ struct ShownBox {
     QRect available;
     // The text, wrapped as the label wraps it, fits the label's width: nothing is cut off.
     bool textFits = false;
+    // What the clipboard held after the box's text, as the label shows it, was copied.
+    QString copied;
 };
 
 // Runs `show` (which shows one modal box) and reads the box once it is up, then closes it.
@@ -57,6 +60,8 @@ ShownBox Shown(const std::function<void()>& show)
                                                                    Qt::TextWordWrap, label->text());
             seen.textFits = needed.width() <= label->width() && needed.height() <= label->height();
         }
+        QGuiApplication::clipboard()->setText(box->text());
+        seen.copied = QGuiApplication::clipboard()->text();
         box->done(QMessageBox::Ok);
     });
     poll.start();
@@ -135,8 +140,10 @@ TEST(QtUserDialogs, BoxesCarryTheProgramsNameAndStayOnTheScreen)
             ASSERT_TRUE(box.available.isValid());
             EXPECT_TRUE(box.available.contains(box.geometry)) << box.geometry.width() << "x" << box.geometry.height();
             EXPECT_TRUE(box.textFits);
+            EXPECT_FALSE(box.copied.contains(kZeroWidthSpace));
             if (r.whole) {
                 EXPECT_EQ(Without(box.text, kZeroWidthSpace), text);
+                EXPECT_TRUE(box.copied.contains(text)) << box.copied.toStdString();
                 EXPECT_TRUE(box.details.isEmpty());
             } else {
                 EXPECT_TRUE(box.text.startsWith(QStringLiteral("The file /tmp/a-folder")));
