@@ -245,22 +245,17 @@ QString OpenRefusal(const QString& name)
             return QString();
         if (S_ISDIR(st.st_mode))
             return MsgS("msgIsFolder", "%s1 is a folder, not a file.", shown);
-        return MsgS("msgNotRegularFile",
-                    "%s1 is not a regular file (it is a device, a pipe or a socket) and cannot be opened.", shown);
+        return MsgS("msgNotRegularFile", "%s1 is not a regular file (it is a device, a pipe or a socket) and cannot be opened.", shown);
     }
     const int error = errno;
     switch (error) {
     case ENOENT:
     case ENOTDIR:
         if (LostItsBytes(name))
-            return MsgS("msgNameNotUtf8",
-                        "The file %s1 cannot be opened this way: its name is not valid UTF-8, and the way "
-                        "it came here changed the name. Give it on the command line or drop it on the window.",
-                        shown);
+            return MsgS("msgNameNotUtf8", "The file %s1 cannot be opened this way: its name is not valid UTF-8, and the way it came here changed the name. Give it on the command line or drop it on the window.", shown);
         return MsgS("msgFileNotFound", "The file %s1 does not exist!", shown);
     case ENAMETOOLONG:
-        return MsgS("msgNameTooLong", "The file %s1 cannot be opened: its name is longer than the system allows.",
-                    shown);
+        return MsgS("msgNameTooLong", "The file %s1 cannot be opened: its name is longer than the system allows.", shown);
     default:
         return MsgS("msgCannotOpen", "The file %s1 cannot be opened.", shown) + QLatin1Char('\n')
                + QString::fromLocal8Bit(std::strerror(error));
