@@ -11,8 +11,8 @@ class QUrl;
 // The program keeps such a name in a QString without loss: the valid UTF-8 parts as text, and
 // every byte that is not part of a valid UTF-8 sequence as the lone surrogate U+DC80 + byte
 // (U+DC80..U+DCFF), which no valid UTF-8 ever decodes to. FileNameBytes gives the exact bytes
-// back. The file access of the reading roads (engine/SafeFile.h) goes through these bytes;
-// names that only hold valid UTF-8 are the same QString as Qt makes of them.
+// back. The program's reading and writing (engine/SafeFile.h) go through these bytes; names
+// that only hold valid UTF-8 are the same QString as Qt makes of them.
 namespace glimt {
 
 // The name of the system's bytes, stray bytes kept as U+DC80..U+DCFF.
@@ -20,7 +20,7 @@ QString FileNameFromBytes(const QByteArray& bytes);
 // The system's bytes of a name: UTF-8, with U+DC80..U+DCFF turned back into their bytes.
 QByteArray FileNameBytes(const QString& name);
 // True when the name keeps bytes that are not valid UTF-8: Qt's own file classes (QFile,
-// QFileInfo, QSaveFile, file dialogs) cannot reach the file under this name.
+// QFileInfo, file dialogs) cannot reach the file under this name.
 bool HasStrayBytes(const QString& name);
 // The name as people read it: every kept byte shown as U+FFFD.
 QString DisplayFileName(const QString& name);
