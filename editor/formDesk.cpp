@@ -9,6 +9,7 @@
 #include "editor/UserDialogs.h"
 #include "editor/formbrush.h"
 #include "editor/thumbnail.h"
+#include "engine/FileNames.h"
 #include "engine/Mypreview.h"
 #include "engine/Settings.h"
 #include "engine/language.h"
@@ -372,12 +373,12 @@ QString TfrmDesk::Caption() const
 
 QString TfrmDesk::CaptionFileName() const
 {
-    return m_filePath.isEmpty() ? Caption() : QFileInfo(m_filePath).fileName();
+    return m_filePath.isEmpty() ? Caption() : glimt::DisplayFileName(QFileInfo(m_filePath).fileName());
 }
 
 void TfrmDesk::UpdateCaption()
 {
-    setWindowTitle(Caption());
+    setWindowTitle(glimt::DisplayFileName(Caption()));
 }
 
 TmyImagePal* TfrmDesk::CurrentImage()

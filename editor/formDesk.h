@@ -79,9 +79,10 @@ public:
     // Running number of an untitled document (0 while it has a file path).
     int UntitledNumber() const { return m_untitledNumber; }
     void SetUntitled(int number);
-    // The file path, or the translated "Untitled" and " - " followed by the number.
+    // The file path, or the translated "Untitled" and " - " followed by the number. The window
+    // shows it with the stray bytes of a name that is not valid UTF-8 as U+FFFD.
     QString Caption() const;
-    // The file-name part of the caption (the "%s1" of the save question).
+    // The file-name part of the caption as shown (the "%s1" of the save question).
     QString CaptionFileName() const;
 
     // --- fields other code reads and writes -----------------------------------------------

@@ -15,7 +15,9 @@ packages=(
   binutils-mingw-w64-i686
   xdotool
 )
-optional_tests=(nsis-common)
+# nsis-common: real icons; xdg-utils, file and libglib2.0-bin: opening an associated icon the
+# way desktops do (xdg-open, gio open).
+optional_tests=(nsis-common xdg-utils file libglib2.0-bin)
 fuzz_packages=(clang libfuzzer-14-dev libclang-rt-14-dev)
 
 want=("${packages[@]}" "${optional_tests[@]}")

@@ -7,6 +7,7 @@
 #include "editor/formColors.h"
 #include "editor/formDesk.h"
 #include "engine/Errors.h"
+#include "engine/FileNames.h"
 #include "engine/Settings.h"
 #include "engine/TypeCheck.h"
 #include "engine/language.h"
@@ -65,7 +66,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     g_frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Glimt"));
+    setWindowTitle(glimt::ProgramName());
     setMinimumSize(600, 400);
     resize(665, 423);
 
@@ -129,7 +130,7 @@ void TfrmMain::SetCommandLineFiles(const QStringList& files)
 {
     m_commandLine.clear();
     for (const QString& f : files)
-        m_commandLine.append(QFileInfo(f).absoluteFilePath());
+        m_commandLine.append(glimt::AbsoluteFileName(f));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,9 +557,11 @@ void TfrmMain::dropEvent(QDropEvent* event)
 {
     QStringList paths;
     if (event->mimeData()->hasUrls()) {
+        // The names keep their bytes: QUrl::toLocalFile would turn those of a name that is not
+        // valid UTF-8 into U+FFFD.
         for (const QUrl& url : event->mimeData()->urls()) {
-            if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-                paths.append(url.toLocalFile());
+            if (const QString path = glimt::LocalFileNameOfUrl(url); !path.isEmpty())
+                paths.append(path);
         }
     }
     if (paths.isEmpty()) {

@@ -65,7 +65,8 @@ public:
     ~TfrmMain() override;
 
     // The files to open once the window has been shown the first time, in order; relative
-    // paths are made absolute against the current folder now.
+    // paths are made absolute against the current folder now. Names may keep bytes that are
+    // not valid UTF-8 (engine/FileNames.h).
     void SetCommandLineFiles(const QStringList& files);
 
     // --- Start-up and shut-down -----------------------------------------------------------

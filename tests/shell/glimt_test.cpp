@@ -1,7 +1,11 @@
-// Starts the real program on an icon under a virtual X server, ends it with Alt+F4 and reads
-// what it stored: the program opened the file without any message box in the way.
-#include "engine/MyIcoIO.h"
+// Starts the real program on two icons under a virtual X server, ends it with Alt+F4 and reads
+// what it stored: the program opened the files without any message box in the way. The first
+// icon's name is not valid UTF-8 (Linux names are bytes): had it failed to open, the list would
+// have stopped there, and the second would be no recent file.
+#include "engine/FileNames.h"
 #include "engine/IniFile.h"
+#include "engine/MyIcoIO.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(glimt, OpensTheCommandLineIconAndEndsWithExit)
+TEST(glimt, OpensTheCommandLineIconsAndEndsWithExit)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
@@ -32,6 +36,9 @@ TEST(glimt, OpensTheCommandLineIconAndEndsWithExit)
         f.write(TmyIcoIO(false).SaveToBytes(icon, false));
     }
 
+    const QByteArray strayName = QFile::encodeName(dir.path()) + "/ic\xF4ne\xFF.ico";
+    ASSERT_TRUE(glimt::test::WriteBytes(glimt::FileNameFromBytes(strayName), TmyIcoIO(false).SaveToBytes(icon, false)));
+
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
@@ -46,7 +53,7 @@ TEST(glimt, OpensTheCommandLineIconAndEndsWithExit)
     // for a loaded machine: a program that never shows, or never ends, is stopped.
     run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
                      QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("\"$GLIMT\" red.ico & pid=$!; "
+                     QStringLiteral("\"$GLIMT\" ic?ne?.ico red.ico & pid=$!; "
                                     "( sleep 150; kill $pid ) 2>/dev/null & watchdog=$!; "
                                     "if timeout 120 xdotool search --sync --onlyvisible --name '^Glimt' "
                                     "windowfocus --sync >/dev/null; then sleep 2; xdotool key alt+F4; "
