@@ -529,6 +529,7 @@ void TfrmDesk::ActivateDocument()
             tools->UpdateBrushPreview();
         host->BuildWindowMenu();
     }
+    RefreshStatus();
     if (pnlSideBar->isVisible() && Thumbnails)
         Thumbnails->setFocus();
 }
@@ -633,6 +634,7 @@ void TfrmDesk::cmbImagesChange()
         host->UpdateImageNavActions();
     if (tools)
         tools->UpdateBrushPreview();
+    RefreshStatus();
 }
 
 void TfrmDesk::cmbZoomChange()

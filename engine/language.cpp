@@ -24,6 +24,7 @@ constexpr glimt::MessageText kMessages[] = {
     {"msgBmp", "Bitmap"},
     {"msgBrightness", "B"},
     {"msgCancelled", "Operation canceled by user!"},
+    {"msgClipboardUnreadable", "The picture on the clipboard could not be read!"},
     {"msgClose", "Close"},
     {"msgComplete", "Operation completed!"},
     {"msgCur", "Windows Cursor"},
