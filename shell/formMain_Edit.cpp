@@ -290,6 +290,8 @@ void TfrmMain::PasteArrived(TfrmDesk* desk, const QString& format, const std::op
         return;
     std::optional<glimt::PictureBitmap> picture;
     if (bytes) {
+        // Whatever kept the picture from being read (damaged data, a file that is no picture,
+        // one too large to hold), the user hears the same: it could not be read.
         try {
             picture = glimt::DecodeClipboardPicture(format, *bytes);
         } catch (const std::exception&) {
