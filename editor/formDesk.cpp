@@ -535,6 +535,7 @@ void TfrmDesk::ActivateDocument()
             tools->UpdateBrushPreview();
         host->BuildWindowMenu();
     }
+    RefreshStatus();
     if (pnlSideBar->isVisible() && Thumbnails)
         Thumbnails->setFocus();
 }
@@ -643,6 +644,7 @@ void TfrmDesk::cmbImagesChange()
         host->UpdateImageNavActions();
     if (tools)
         tools->UpdateBrushPreview();
+    RefreshStatus();
 }
 
 void TfrmDesk::cmbZoomChange()

@@ -201,6 +201,10 @@ public:
     // Resamples the floating selection to W x H cells and redraws the layer.
     void ResizeSelection(int W, int H);
     void ShowSelectionStatus();
+    // The read-out of the image now current, after another image or document became current:
+    // the floating selection's rectangle while its layer shows here, else nothing (what the
+    // read-out held belonged to another image).
+    void RefreshStatus();
     // Moving the layer. The main window's arrow-key moves pass itself as sender with X or Y
     // plus or minus Zoom.
     void ImgSelMouseDown(QObject* sender, glimt::TMouseButton button, glimt::TShiftState shift, int X, int Y);

@@ -26,6 +26,7 @@ constexpr glimt::MessageText kMessages[] = {
     {"msgBrightness", "B"},
     {"msgCancelled", "Operation canceled by user!"},
     {"msgCannotOpen", "The file %s1 cannot be opened."},
+    {"msgClipboardUnreadable", "The picture on the clipboard could not be read!"},
     {"msgClose", "Close"},
     {"msgComplete", "Operation completed!"},
     {"msgCur", "Windows Cursor"},

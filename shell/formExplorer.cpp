@@ -270,16 +270,24 @@ void TfrmExplorer::ShowFolder(const QString& path)
     if (!Thumbnails)
         return;
     const QList<QWidget*> controls = {stTree, btnRefresh, btnFileName, tbSize};
+    // Disabling the control with the focus sends the focus elsewhere: it comes back with the
+    // loaded folder, so that the letters typed to find a folder keep reaching the tree.
+    QWidget* focused = QApplication::focusWidget();
+    if (!controls.contains(focused))
+        focused = nullptr;
     for (QWidget* w : controls)
         w->setEnabled(false);
     struct Enable {
         const QList<QWidget*>& controls;
+        QWidget* focused;
         ~Enable()
         {
             for (QWidget* w : controls)
                 w->setEnabled(true);
+            if (focused)
+                focused->setFocus();
         }
-    } enable{controls};
+    } enable{controls, focused};
     ++FoldersLoaded;
     if (path.isEmpty())
         Thumbnails->ClearItems();

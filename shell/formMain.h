@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,7 @@ class TfrmRotate;
 class TfrmTools;
 namespace glimt {
 class IClipboard;
+class SystemClipboard;
 class TActionManager;
 class TMenuAccessKeys;
 class TToolFrame;
@@ -61,7 +64,8 @@ class TfrmMain : public QMainWindow, public glimt::IEditorHost {
 public:
     static constexpr int MaxDesks = 20;
 
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // `clipboard`: the clipboard the window reads (not owned; null for the system's).
+    explicit TfrmMain(QWidget* parent = nullptr, glimt::IClipboard* clipboard = nullptr);
     ~TfrmMain() override;
 
     // The files to open once the window has been shown the first time, in order; relative
@@ -159,14 +163,21 @@ public:
     bool NudgeSelection(int dx, int dy);
     // The enabled and checked states of the selection, stacking and switch commands.
     void UpdateEditActions();
-    // Whether the clipboard holds a picture, as last heard: asked when the window is made, when
-    // the clipboard says it changed and when a paste runs, never by an ordinary command (an
-    // owner of the clipboard that does not answer would hold up every command).
+    // Whether the clipboard holds a picture, as last heard. The clipboard is asked when the
+    // window is made and when it says it changed, and answers later: until the answer comes,
+    // it counts as holding nothing (Paste is disabled), and no command ever waits for it (an
+    // owner of the clipboard that does not answer would hold up the whole program).
     bool ClipboardHasPicture() const { return m_clipboardHasPicture; }
     void RefreshClipboardState();
     // The clipboard the window asks (the system's unless a test sets another; not owned,
     // null restores the system's).
     void SetClipboard(glimt::IClipboard* clipboard);
+    // Paste: the clipboard's picture is read (the answer comes later) and, once it is at
+    // hand, the floating selection is merged into its image and the picture floats at the
+    // top-left corner of the document that was active, as the new selection. A picture that
+    // cannot be read is reported and changes nothing. The paste is given up when that
+    // document is no longer the active one, or is in a stroke, by then.
+    void actnPasteExecute();
     // The dialogs of the image and icon commands, made on first use and kept.
     TfrmDimension* DimensionDialog();
     TfrmRotate* RotateDialog();
@@ -328,6 +339,11 @@ protected:
     bool Panel1DragEvent(QEvent* event);
 
 private:
+    // True when the keys typed now belong to the control with the focus `focus`: a text box,
+    // a spin box, a combo box, or any control of the explorer (its folder tree finds a folder
+    // by the letters typed). The one-key commands (tools, switches, brush size, zoom, the
+    // selection's size and stacking, Delete) then leave the key to that control.
+    bool TakesTypedKeys(const QWidget* focus) const;
     // Closing: every document window is asked in turn; false when one refused.
     bool FormCloseQuery();
     void FormClose();
@@ -395,8 +411,16 @@ private:
     QString m_programFolder;
     glimt::TActionManager* m_actionManager = nullptr;
     glimt::TMenuAccessKeys* m_accessKeys = nullptr;
+    glimt::IClipboard& Clipboard();
+    void PasteArrived(TfrmDesk* desk, const QString& format, const std::optional<QByteArray>& bytes);
     glimt::IClipboard* m_clipboard = nullptr;
+    std::unique_ptr<glimt::SystemClipboard> m_systemClipboard;
     bool m_clipboardHasPicture = false;
+    // The formats the clipboard offered in its last answer.
+    QStringList m_clipboardFormats;
+    // Numbers of the questions put to the clipboard: only the answer to the latest counts.
+    std::uint64_t m_formatsQuestion = 0;
+    std::uint64_t m_pasteQuestion = 0;
     TfrmNewImage* m_frmNewImage = nullptr;
     TfrmPreview* m_frmPreview = nullptr;
     TfrmChangePal* m_frmChangePal = nullptr;

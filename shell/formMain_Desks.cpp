@@ -121,6 +121,8 @@ bool TfrmMain::CreateDocumentWindow(const QString& Caption)
 
         EnableDocumentActions();
         BuildWindowMenu();
+        // The read-out belonged to the image of another window.
+        SetStatusText(0, QString());
         created = true;
     }
     if (glimt::IToolEngine* tools = glimt::ToolEngine())
@@ -156,6 +158,7 @@ void TfrmMain::ReleaseDocumentWindow(int slot)
             preview->preview1->Clear();
         DisableDocumentActions();
         ShowDocumentColors(nullptr);
+        SetStatusText(0, QString());
     }
     m_activeSlot = m_deskCount;
     BuildWindowMenu();
@@ -435,7 +438,12 @@ void TfrmMain::FormKeyPress(int key, const QString& text)
     if (key == Qt::Key_Escape) {
         if (glimt::IToolEngine* tools = glimt::ToolEngine())
             RunCommand(nullptr, [tools] { tools->DropSelection(); });
-    } else if (text.size() == 1 && text.at(0) >= QLatin1Char('1') && text.at(0) <= QLatin1Char('7')) {
+        return;
+    }
+    // Characters typed into a text box, a combo box or the explorer are that control's.
+    if (TakesTypedKeys(QApplication::focusWidget()))
+        return;
+    if (text.size() == 1 && text.at(0) >= QLatin1Char('1') && text.at(0) <= QLatin1Char('7')) {
         // The digit keys choose the brush size while the tool shows its sizes.
         if (TfrmTools* tools = Tools())
             tools->PressSizeKey(text.at(0).digitValue());
@@ -445,8 +453,5 @@ void TfrmMain::FormKeyPress(int key, const QString& text)
     } else if (text == QLatin1String("-")) {
         if (desk->btnZoomOut && desk->btnZoomOut->isEnabled())
             desk->btnZoomOut->click();
-    } else if (text.size() == 1 && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('7')) {
-        if (m_frmTools)
-            m_frmTools->PressSizeKey(text[0].digitValue());
     }
 }

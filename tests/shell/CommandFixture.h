@@ -4,6 +4,7 @@
 #include "editor/EditorHost.h"
 #include "editor/formDesk.h"
 #include "editor/formTools.h"
+#include "engine/Clipboard.h"
 #include "engine/Prompts.h"
 #include "engine/Settings.h"
 #include "shell/formMain.h"
@@ -66,7 +67,7 @@ protected:
         }
         Options() = TOptions();
         Options().MainMaximized = false;
-        m_main = std::make_unique<TfrmMain>();
+        m_main = std::make_unique<TfrmMain>(nullptr, m_startClipboard);
         if (!m_main->Tools()) {
             m_tools = std::make_unique<TfrmTools>();
             SetToolEngine(m_tools.get());
@@ -141,6 +142,8 @@ protected:
             a->trigger();
     }
 
+    // The clipboard the main window reads from its creation on (null: the system's).
+    IClipboard* m_startClipboard = nullptr;
     FakeDialogs m_dialogs;
     ScopedUserDialogs m_installDialogs{&m_dialogs};
     CountingPrompts m_prompts;

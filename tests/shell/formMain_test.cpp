@@ -794,27 +794,31 @@ TEST_F(MainWindowTest, TheChosenLanguageTranslatesMenusActionsAndDialogFilters)
     EXPECT_TRUE(m_dialogs.Log.back().request.filter.startsWith(QStringLiteral("Windows-Symbol (*.ico)")));
 }
 
-TEST_F(MainWindowTest, PlusAndMinusZoomTheActiveDocumentWhateverHasTheFocus)
+// The zoom keys belong to the work area, the document windows and the tool windows; a combo
+// box or a text box keeps them (the key tests of the edit commands).
+TEST_F(MainWindowTest, PlusAndMinusZoomTheActiveDocumentFromTheDocumentAndTheToolWindows)
 {
     Start();
     QKeyEvent plusWithoutDocument(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
     QApplication::sendEvent(m_main.get(), &plusWithoutDocument);
 
     TfrmDesk* desk = NewChangedDocument();
-    desk->cmbZoom->setCurrentIndex(4);
-    desk->cmbZoom->activated(4);
-    const int before = desk->Zoom;
-    QWidget* focus = desk->cmbImages;
-    focus->setFocus();
-    QApplication::setActiveWindow(m_main.get());
-    ASSERT_EQ(QApplication::focusWidget(), focus);
-    QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
-    QApplication::sendEvent(focus, &minus);
-    EXPECT_EQ(desk->Zoom, before - 1);
-    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
-    QApplication::sendEvent(focus, &plus);
-    QApplication::sendEvent(focus, &plus);
-    EXPECT_EQ(desk->Zoom, before + 1);
+    for (QWidget* focus : {static_cast<QWidget*>(desk->Image1), static_cast<QWidget*>(m_main->Tools()->ToolButtons[0])}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        desk->cmbZoom->setCurrentIndex(4);
+        desk->cmbZoom->activated(4);
+        const int before = desk->Zoom;
+        focus->setFocus();
+        QApplication::setActiveWindow(m_main.get());
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+        QApplication::sendEvent(focus, &minus);
+        EXPECT_EQ(desk->Zoom, before - 1);
+        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        QApplication::sendEvent(focus, &plus);
+        QApplication::sendEvent(focus, &plus);
+        EXPECT_EQ(desk->Zoom, before + 1);
+    }
 }
 
 TEST_F(MainWindowTest, NewAsksForTheFirstImageAndCancelLeavesNoDocument)
