@@ -88,7 +88,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     DataFolder = glimt::DataFolder();
     if (!DataFolder.isEmpty())
         QDir().mkpath(DataFolder);
-    m_programFolder = QCoreApplication::applicationDirPath();
+    m_programFolder = glimt::ProgramFolder(QCoreApplication::applicationDirPath());
 
     CreateActions();
     CreateMenus();
