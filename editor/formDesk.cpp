@@ -436,7 +436,8 @@ void TfrmDesk::DrawCells(const TmyImagePal& image, const QRect& cells)
     const QRect r = cells & QRect(0, 0, image.Width(), image.Height());
     if (r.isEmpty() || !Image1)
         return;
-    const bool blended = image.BitDepth >= 24;
+    // The rule of the whole render: only 32 bits mix partial alpha over the board.
+    const bool blended = image.BitDepth == 32;
     const glimt::Checkerboard checker = glimt::Checkerboard::FromOptions();
     const bool grid = GridVisible && Zoom >= 2;
     const glimt::TGridLook look = glimt::CurrentGrid();

@@ -181,10 +181,9 @@ void TfrmDesk::RenderSelection(const TmyImagePal& image, const TmyImagePal& sele
             if (composite)
                 TmyPainter::CompositePixel(upper, lower, true);
             const TColor c = board.ColorAt(g, h);
-            const std::uint8_t a = std::uint8_t(255 - upper.A);
-            line[e] = qRgb(TmyPainter::LerpChannel(std::uint8_t(c & 0xFF), upper.R, a),
-                TmyPainter::LerpChannel(std::uint8_t((c >> 8) & 0xFF), upper.G, a),
-                TmyPainter::LerpChannel(std::uint8_t((c >> 16) & 0xFF), upper.B, a));
+            line[e] = qRgb(glimt::MixChannel(upper.R, std::uint8_t(c & 0xFF), upper.A),
+                glimt::MixChannel(upper.G, std::uint8_t((c >> 8) & 0xFF), upper.A),
+                glimt::MixChannel(upper.B, std::uint8_t((c >> 16) & 0xFF), upper.A));
         }
     }
     DrawSelectionGrid(canvas.x() - o.x(), canvas.x() + canvas.width() - o.x(), canvas.y() + canvas.height() - o.y(),

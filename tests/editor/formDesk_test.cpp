@@ -280,6 +280,30 @@ TEST(TfrmDesk, TurningTheGridOffRedrawsTheWholeCanvas)
     EXPECT_FALSE(desk.btnGrid->isChecked());
 }
 
+TEST(TfrmDesk, CellsRedrawnWhilePaintingShowWhatTheWholeCanvasShows)
+{
+    ScopedEditor editor;
+    for (int depth : {32, 24, 8}) {
+        SCOPED_TRACE(depth);
+        TfrmDesk desk;
+        Load(desk, IconOf({{3, 2, depth}}), 4);
+        desk.SetGrid(true);
+        TmyImagePal& image = *desk.CurrentImage();
+        image.Pixel(0, 0) = TmyPixel::CreateRGBA(255, 255, 255, 255);
+        image.Pixel(1, 0) = TmyPixel::CreateRGBA(0, 0, 0, 0);
+        image.Pixel(2, 0) = TmyPixel::CreateRGBA(40, 90, 250, 255);
+        image.Pixel(0, 1) = TmyPixel::CreateRGBA(200, 100, 50, depth == 32 ? 128 : 255);
+        image.Pixel(2, 1) = TmyPixel::CreateRGBA(0, 0, 0, 0);
+        desk.ShowImage(image);
+        const QImage whole = desk.Image1->Bitmap.copy();
+        desk.Image1->Bitmap.fill(0xFF123456);
+        desk.DrawCells(image, QRect(0, 0, 3, 2));
+        EXPECT_EQ(desk.Image1->Bitmap, whole);
+        EXPECT_EQ(whole.pixel(2, 2), qRgb(255, 255, 255));
+        EXPECT_EQ(whole.pixel(10, 2), qRgb(40, 90, 250));
+    }
+}
+
 TEST(TfrmDesk, CloseQuestionOfAnUnsavedDocument)
 {
     using glimt::TAnswer;

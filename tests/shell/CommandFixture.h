@@ -14,21 +14,26 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
 namespace glimt::test {
 
-// Answers the core's questions: the palette question with a scripted choice, counted.
+// Answers the core's questions: the palette question with a scripted choice, counted; while
+// it is asked, `WhileAsked` (when set) looks at the program as the question finds it.
 class CountingPrompts : public IPrompts {
 public:
     int PaletteChoice = 1;
     int PaletteQuestions = 0;
+    std::function<void()> WhileAsked;
     void Message(TMsgKind, const QString&) override {}
     bool Confirm(const QString&) override { return false; }
     int AskChangePalette() override
     {
         ++PaletteQuestions;
+        if (WhileAsked)
+            WhileAsked();
         return PaletteChoice;
     }
     int AskImageTooBig() override { return 1; }
