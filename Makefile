@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz english clean
 
 deps:
 	@scripts/install-deps.sh
@@ -36,6 +36,11 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	@for f in $$(ls build-fuzz/fuzz/*_fuzz 2>/dev/null); do echo "== $$f"; mkdir -p build-fuzz/corpus/$$(basename $$f); \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 build-fuzz/corpus/$$(basename $$f) $$(cat fuzz/$$(basename $$f).seeds 2>/dev/null | sed 's|^|../shared/testdata/|') || exit 1; done
+
+# Writes resources/Languages/English.lng anew from the program's own texts.
+english: deps
+	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMT_TESTS=OFF
+	cmake --build build -j $(JOBS) --target english_lng
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

@@ -87,6 +87,8 @@ TfrmText::TfrmText(QWidget* parent)
     edtText = Make<QLineEdit>(grpText, "edtText");
     lblFont = MakeLabel(grpText, "lblFont", QStringLiteral("Font"));
     cmbfont = Make<QComboBox>(grpText, "cmbfont");
+    // The fonts of the system, by their names.
+    cmbfont->setProperty(glimt::kRunTimeItems, true);
     cmbfont->setMinimumWidth(190);
     // Wide enough for every font name, so that the chosen one reads whole.
     cmbfont->setSizeAdjustPolicy(QComboBox::AdjustToContents);

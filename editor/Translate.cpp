@@ -61,13 +61,15 @@ void TranslateWidgetHint(const TLanguage& lang, const QString& section, QWidget*
 // The texts of one object, by its class.
 void TranslateObject(const TLanguage& lang, const QString& section, QObject* object)
 {
+    if (object->property(kRunTimeText).toBool())
+        return;
     const QString name = object->objectName();
-    const QString caption = CaptionKey(name);
+    auto translateCaption = [&](auto get, auto set) { TranslateText(lang, section, CaptionKey(name), get, set); };
 
     if (auto* action = qobject_cast<QAction*>(object)) {
         const bool ownTip = HasOwnToolTip(action);
-        TranslateText(lang, section, caption, [action] { return action->text(); },
-                      [action](const QString& t) { action->setText(t); });
+        translateCaption([action] { return action->text(); },
+                         [action](const QString& t) { action->setText(t); });
         if (ownTip)
             TranslateText(lang, section, HintKey(name), [action] { return action->toolTip(); },
                           [action](const QString& t) { action->setToolTip(t); });
@@ -78,26 +80,27 @@ void TranslateObject(const TLanguage& lang, const QString& section, QObject* obj
         return;
 
     if (IsForm(w)) {
-        TranslateText(lang, section, caption, [w] { return w->windowTitle(); },
-                      [w](const QString& t) { w->setWindowTitle(t); });
+        translateCaption([w] { return w->windowTitle(); },
+                         [w](const QString& t) { w->setWindowTitle(t); });
         TranslateWidgetHint(lang, section, w);
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        TranslateText(lang, section, caption, [button] { return button->text(); },
-                      [button](const QString& t) { button->setText(t); });
+        translateCaption([button] { return button->text(); },
+                         [button](const QString& t) { button->setText(t); });
         TranslateWidgetHint(lang, section, w);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        TranslateText(lang, section, caption, [label] { return label->text(); },
-                      [label](const QString& t) { label->setText(t); });
+        translateCaption([label] { return label->text(); },
+                         [label](const QString& t) { label->setText(t); });
         TranslateWidgetHint(lang, section, w);
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-        TranslateText(lang, section, caption, [group] { return group->title(); },
-                      [group](const QString& t) { group->setTitle(t); });
+        translateCaption([group] { return group->title(); },
+                         [group](const QString& t) { group->setTitle(t); });
         TranslateWidgetHint(lang, section, w);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         TranslateWidgetHint(lang, section, w);
         const int current = combo->currentIndex();
-        for (int k = 0; k < combo->count(); ++k)
+        const bool runTimeItems = combo->property(kRunTimeItems).toBool();
+        for (int k = 0; k < combo->count() && !runTimeItems; ++k)
             combo->setItemText(k, lang.ReadString(section, ItemKey(name, k), combo->itemText(k)));
         combo->setCurrentIndex(current);
     } else if (qobject_cast<QAbstractSlider*>(w) || w->property(kTranslatedHint).toBool()) {
@@ -106,8 +109,8 @@ void TranslateObject(const TLanguage& lang, const QString& section, QObject* obj
 
     if (QTabWidget* tabs = TabWidgetOfPage(w)) {
         const int i = tabs->indexOf(w);
-        TranslateText(lang, section, caption, [tabs, i] { return tabs->tabText(i); },
-                      [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+        translateCaption([tabs, i] { return tabs->tabText(i); },
+                         [tabs, i](const QString& t) { tabs->setTabText(i, t); });
         TranslateText(lang, section, HintKey(name), [tabs, i] { return tabs->tabToolTip(i); },
                       [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
     }

@@ -20,7 +20,7 @@
 //
 // A caption or a hint is looked up only when it is not empty; a missing key leaves the text as
 // it is now (so switching languages restores nothing the new file does not hold). Objects
-// without a name are never translated. A widget whose object name begins with "frm" is a form:
+// without a name are never translated, nor the texts marked as written at run time (below). A widget whose object name begins with "frm" is a form:
 // when it is met below another form, its own section takes over for it, for everything below
 // it and for the rest of its parent's children. Other widget classes (edits, list views,
 // menus themselves) are left alone.
@@ -30,6 +30,14 @@ namespace glimt {
 // A widget of the program's own kind (a picture control, a flat slider) whose hint is
 // translated like a slider's carries this dynamic property set to true.
 constexpr const char* kTranslatedHint = "glimtTranslatedHint";
+
+// Texts that the program writes at run time are no designed texts: no language file has keys
+// for them, and the translator leaves them as they are. A widget or action whose caption and
+// hint are written so (a document window's title, a count, the facts of a file) carries the
+// dynamic property kRunTimeText set to true; a combo box whose items are (the images of an
+// icon, the fonts of the system) carries kRunTimeItems, and its hint is still translated.
+constexpr const char* kRunTimeText = "glimtRunTimeText";
+constexpr const char* kRunTimeItems = "glimtRunTimeItems";
 
 // The action bars of one group of commands, in their designed order: menu bars, tool bars or
 // menus. The language walk numbers the item lists of all bars of one manager together, so the

@@ -155,6 +155,8 @@ TfrmDesk::TfrmDesk(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmCanvas"));
+    // The title is the file's path or the untitled name, never a text of a language file.
+    setProperty(glimt::kRunTimeText, true);
     FormCreate();
 }
 
@@ -180,6 +182,8 @@ void TfrmDesk::FormCreate()
     cmbImages = new QComboBox(ToolBar1);
     cmbImages->setObjectName(QStringLiteral("cmbImages"));
     cmbImages->setToolTip(QStringLiteral("Images"));
+    // Its items are the icon's image formats.
+    cmbImages->setProperty(glimt::kRunTimeItems, true);
     cmbImages->setMinimumWidth(161);
     // Wide enough for the longest image format and zoom of the lists, in any font.
     cmbImages->setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -92,8 +92,11 @@ TfrmProperties::TfrmProperties(QWidget* parent) : QDialog(parent)
     // A long file name or folder does not widen the dialog: its hint shows it whole.
     for (QLabel* label : {lblName, lblLocation})
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    for (QLabel* label : {lblName, lblLocation, lblSize, lblImageNo})
+    // The facts of the document, written when the dialog is shown.
+    for (QLabel* label : {lblName, lblLocation, lblSize, lblImageNo}) {
+        label->setProperty(glimt::kRunTimeText, true);
         file->addWidget(label);
+    }
     layout->addWidget(grpFile);
 
     grpImages = new QGroupBox(QStringLiteral(" Images "), this);

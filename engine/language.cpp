@@ -121,7 +121,11 @@ void TLanguage::SetFileName(const QString& path)
 
 QString TLanguage::ReadString(const QString& section, const QString& key, const QString& def) const
 {
-    if (!m_file || section.isEmpty() || key.startsWith(QLatin1Char('.')))
+    if (section.isEmpty() || key.startsWith(QLatin1Char('.')))
+        return def;
+    if (m_observer)
+        m_observer(section, key, def);
+    if (!m_file)
         return def;
     return m_file->ReadString(section, key, def);
 }
@@ -202,6 +206,14 @@ QString LanguageFileName(const QString& programFolder, const QString& language)
         if (LanguageOf(file) == language)
             return folder + QLatin1Char('/') + file;
     return exact;
+}
+
+QString ProgramFolder(const QString& exeFolder)
+{
+    if (QFileInfo(LanguagesFolder(exeFolder)).isDir())
+        return exeFolder;
+    const QString installed = QDir::cleanPath(exeFolder + QLatin1Char('/') + QLatin1String(GLIMT_DATA_FROM_BIN));
+    return QFileInfo(installed).isDir() ? installed : exeFolder;
 }
 
 QStringList LanguageNames(const QString& programFolder)

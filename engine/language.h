@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 // The translator: message texts by key with their English defaults, and the texts of windows
@@ -24,6 +25,12 @@ public:
     // ReadString with the section "MSG".
     QString GetMessage(const QString& key, const QString& def) const;
 
+    // Told every lookup that asks the file (or would ask it, when none is chosen): its section,
+    // its key and the text it would keep without the file. This is how the program's own texts
+    // are listed in the form of a language file. Null tells nobody.
+    using LookupObserver = std::function<void(const QString& section, const QString& key, const QString& def)>;
+    void SetLookupObserver(LookupObserver observer) { m_observer = std::move(observer); }
+
     // Running count of menu item lists entered since the last translation of action bars; the
     // first number of every "Menu" key.
     int MenuCounter = 0;
@@ -31,6 +38,7 @@ public:
 private:
     QString m_fileName;
     std::unique_ptr<glimt::IniFile> m_file;
+    LookupObserver m_observer;
 };
 
 // The single translator.
@@ -62,6 +70,10 @@ QString MenuKey(int listNumber, int itemIndex);
 // or, when no file has exactly that name, the one whose extension is ".lng" in another case
 // ("Deutsch.LNG"). The language name itself compares case-sensitively.
 QString LanguageFileName(const QString& programFolder, const QString& language);
+// The folder that holds the program's "Languages" and "Help" folders: the folder of the program
+// file `exeFolder`; for a program installed as <prefix>/bin/glimt, whose own folder has no
+// "Languages", <prefix>/share/glimt when that folder exists.
+QString ProgramFolder(const QString& exeFolder);
 // The languages offered by the program's "Languages" folder: the name without its extension of
 // every regular file whose extension is ".lng" in any case, in the folder's own order.
 QStringList LanguageNames(const QString& programFolder);

@@ -84,6 +84,8 @@ TfrmBatch::TfrmBatch(QWidget* parent) : QDialog(parent)
     fileButtons->addStretch(1);
     lblNumber = Make<QLabel>(grpFiles, "lblNumber", QStringLiteral("File Number"));
     lblFileNumber = Make<QLabel>(grpFiles, "lblFileNumber", QStringLiteral("0"));
+    // The count of the list.
+    lblFileNumber->setProperty(glimt::kRunTimeText, true);
     fileButtons->addWidget(lblNumber);
     fileButtons->addWidget(lblFileNumber);
     files->addLayout(fileButtons);

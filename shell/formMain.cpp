@@ -98,7 +98,7 @@ TfrmMain::TfrmMain(QWidget* parent, glimt::IClipboard* clipboard) : QMainWindow(
     DataFolder = glimt::DataFolder();
     if (!DataFolder.isEmpty())
         QDir().mkpath(DataFolder);
-    m_programFolder = QCoreApplication::applicationDirPath();
+    m_programFolder = glimt::ProgramFolder(QCoreApplication::applicationDirPath());
 
     CreateActions();
     CreateMenus();

@@ -163,6 +163,9 @@ void TfrmMain::LoadLanguage()
             desk->SetUntitled(desk->UntitledNumber());
         desk->FillImageCombo(true);
     }
+    // The last effect's caption is made of a message and the effect's caption.
+    if (LastEffect)
+        SetLastEffect(LastEffect);
     TranslateDialogFilters();
     BuildWindowMenu();
 }

@@ -212,3 +212,35 @@ TEST_F(Translate, MenuListsAreNumberedDepthFirst)
     glimt::TranslateActionBars({bar}, lang);
     EXPECT_EQ(lang.MenuCounter, 5);
 }
+
+// Texts that the program writes at run time are never looked up: a language file that holds
+// keys for them (as a file made from a window in use would) does not overwrite them.
+TEST_F(Translate, TextsWrittenAtRunTimeAreNeverLookedUp)
+{
+    TestForm t;
+    t.form.setProperty(glimt::kRunTimeText, true);
+    t.btnOK->setProperty(glimt::kRunTimeText, true);
+    t.actnSave->setProperty(glimt::kRunTimeText, true);
+    t.cmbStyle->setProperty(glimt::kRunTimeItems, true);
+    t.cmbStyle->setToolTip("Style");
+    const QString path = dir.filePath("Keys.lng");
+    ASSERT_TRUE(glimt::test::WriteBytes(path, kGerman + "[frmTest]\ncmbStyle.Hint=Stil\n"));
+    lang.SetFileName(path);
+
+    QStringList asked;
+    lang.SetLookupObserver([&asked](const QString&, const QString& key, const QString&) { asked.append(key); });
+    glimt::TranslateForm(&t.form, lang);
+    for (const char* key : {"frmTest.Caption", "frmTest.Hint", "btnOK.Caption", "btnOK.Hint", "actnSave.Hint",
+                            "cmbStyle.Item0", "cmbStyle.Item2"})
+        EXPECT_FALSE(asked.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(t.form.windowTitle(), "Test");
+    EXPECT_EQ(t.form.toolTip(), "form hint");
+    EXPECT_EQ(t.btnOK->text(), "OK");
+    EXPECT_EQ(t.btnOK->toolTip(), "Accept");
+    EXPECT_EQ(t.actnSave->toolTip(), "Save the icon");
+    EXPECT_EQ(t.cmbStyle->itemText(0), "Solid");
+    EXPECT_EQ(t.cmbStyle->toolTip(), "Stil") << "the hint of a list of run-time items is designed";
+    // What lies below a marked object is translated as usual.
+    EXPECT_EQ(t.lblName->text(), "Name:");
+    EXPECT_TRUE(asked.contains("lblName.Caption"));
+}

@@ -185,3 +185,28 @@ TEST(TLanguage, EveryMessageKeyInTheSourcesIsInTheTable)
     EXPECT_GT(files, 10);
     EXPECT_GT(keysSeen, 0);
 }
+
+// The program's folder holds "Languages" and "Help"; a program installed in <prefix>/bin finds
+// them in <prefix>/share/glimt.
+TEST(TLanguage, ProgramFolderOfABuiltAndOfAnInstalledProgram)
+{
+    struct Row {
+        const char* name;
+        QStringList folders; // made below a temporary root
+        const char* exe;     // the program's folder, below the root
+        const char* expected;
+    } rows[] = {
+        {"built: Languages next to the program", {"build/shell/Languages"}, "build/shell", "build/shell"},
+        {"installed", {"usr/bin", "usr/share/glimt/Languages"}, "usr/bin", "usr/share/glimt"},
+        {"installed without languages", {"usr/bin", "usr/share/glimt/Help"}, "usr/bin", "usr/share/glimt"},
+        {"both: the program's own wins", {"usr/bin/Languages", "usr/share/glimt/Languages"}, "usr/bin", "usr/bin"},
+        {"neither", {"usr/bin"}, "usr/bin", "usr/bin"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir root;
+        for (const QString& f : r.folders)
+            ASSERT_TRUE(QDir(root.path()).mkpath(f));
+        EXPECT_EQ(glimt::ProgramFolder(root.filePath(r.exe)), root.filePath(r.expected));
+    }
+}
