@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 
 bool TfrmMain::OpenFileList(const QStringList& paths)
 {
@@ -151,11 +152,15 @@ bool TfrmMain::AskFirstImage(TfrmDesk* desk)
 
 void TfrmMain::actnNewExecute()
 {
+    // A new document given up returns to the document the user was on.
+    const QPointer<TfrmDesk> before = ActiveDesk();
     if (!CreateDocumentWindow(QStringLiteral("Untitled")))
         return;
     TfrmDesk* desk = ActiveDesk();
     if (AskFirstImage(desk))
         SubWindowOf(desk)->show();
+    else
+        ReturnToDocument(before);
 }
 
 void TfrmMain::actnOpenExecute()

@@ -417,7 +417,7 @@ TEST_F(ImportTest, CaptureMakesAnUntitledDocumentOfTheChosenFormat)
     EXPECT_FALSE(m_main->isMinimized());
 }
 
-// A capture or an import whose new window is given up leaves the user where they were: the
+// A new document, a capture or an import whose new window is given up leaves the user where they were: the
 // document active before stays active, also when it is neither the newest nor the oldest. The
 // window is given up when the format question is cancelled, when the screen gives no picture
 // and when the picture is damaged.
@@ -445,6 +445,10 @@ TEST_F(ImportTest, AWindowGivenUpKeepsTheDocumentThatWasActive)
                  [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
              Trigger("actnCapture");
              glimt::SetScreenGrabber(previous);
+         }},
+        {"new document cancelled", [&] {
+             AnswerNewImage(false);
+             Trigger("actnNew");
          }},
         {"import cancelled", [&] {
              m_dialogs.OpenResults.push_back(QStringList{picture});
