@@ -193,20 +193,44 @@ void IniFile::DeleteSection(const QString& section)
     m_indexValid = false;
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+namespace {
+
+// A line break has no way to stand in a line, and one written as it is would start a line of
+// its own (a key or a section of the text's choosing): each becomes a blank.
+QString OneLine(QString value)
 {
+    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
+}
+
+} // namespace
+
+QString IniFile::StoredText(const QString& value)
+{
+    const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+    if (value != value.trimmed() || quoted)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& text)
+{
+    const QString value = OneLine(text);
+    const QString stored = StoredText(value);
     const int i = FindKey(section, key);
     if (i >= 0) {
         Line& l = m_lines[std::size_t(i)];
         l.value = value;
-        l.text = l.key + QLatin1Char('=') + value;
+        l.text = l.key + QLatin1Char('=') + stored;
         return;
     }
     Line line;
     line.section = section;
     line.key = key;
     line.value = value;
-    line.text = key + QLatin1Char('=') + value;
+    line.text = key + QLatin1Char('=') + stored;
     const int end = FindSectionEnd(section);
     m_indexValid = false;
     if (end >= 0) {

@@ -40,7 +40,13 @@ public:
     // Any integer other than 0 is true; a value that is no integer gives `def`.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
+    // The value reads back as written, on its one line: blanks at either end are kept (in
+    // quotes), and each line break becomes a blank.
     void WriteString(const QString& section, const QString& key, const QString& value);
+    // The text after "key=" that reads back as the one-line `value`: a value with blanks at
+    // either end, or one that begins and ends with a quote, is put in quotes, since reading
+    // trims blanks and takes one pair of quotes off.
+    static QString StoredText(const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
     // Removes every line of that key; the section stays, even when empty.

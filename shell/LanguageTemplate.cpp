@@ -10,6 +10,7 @@
 #include "editor/formOpacity.h"
 #include "editor/formTools.h"
 #include "editor/formshadow.h"
+#include "engine/IniFile.h"
 #include "engine/Settings.h"
 #include "engine/language.h"
 #include "shell/formMain.h"
@@ -84,15 +85,6 @@ private:
     TOptions m_options;
     QString m_language;
 };
-
-bool NeedsQuotes(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    const bool blankAtEnd = text.front().isSpace() || text.back().isSpace();
-    const bool quoted = text.size() >= 2 && text.front() == QLatin1Char('"') && text.back() == QLatin1Char('"');
-    return blankAtEnd || quoted;
-}
 
 } // namespace
 
@@ -175,7 +167,7 @@ QByteArray LanguageFileText(const QList<TLanguageText>& texts, QStringList* faul
             out += QLatin1Char('[') + section + QLatin1String("]\n");
         }
         out += t.key + QLatin1Char('=');
-        out += NeedsQuotes(t.text) ? QLatin1Char('"') + t.text + QLatin1Char('"') : t.text;
+        out += IniFile::StoredText(t.text);
         out += QLatin1Char('\n');
     }
     return out.toUtf8();

@@ -7,9 +7,9 @@ namespace glimt {
 
 void AddRecentFile(TOptions& options, const QString& path)
 {
-    // The settings file holds text: a name that is not valid UTF-8 would come back from it as
-    // another name, so it is not recorded at all.
-    if (HasStrayBytes(path))
+    // The settings file holds lines of text: a name that is not valid UTF-8, or one holding a
+    // line break, would come back from it as another name, so it is not recorded at all.
+    if (HasStrayBytes(path) || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
         return;
     int i = 1;
     while (i <= 10 && !options.GetRecentFile(i).isEmpty() && options.GetRecentFile(i) != path)

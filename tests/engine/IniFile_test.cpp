@@ -56,6 +56,40 @@ TEST(IniFile, WritingKeepsForeignLinesAndPlacesNewKeysInTheirSection)
     EXPECT_EQ(ini.ReadString("A", "Z", ""), "new") << "lookups see keys inserted after a read";
 }
 
+// What is written reads back as it was: blanks at either end and a value in quotes survive the
+// reader's trimming, and a line break cannot start a line of its own (a key or a section).
+TEST(IniFile, WrittenValuesReadBackAndStayOnTheirLine)
+{
+    const struct {
+        const char* name;
+        QString written;
+        QString readBack;
+    } rows[] = {
+        {"plain", "C:/icons/a.ico", "C:/icons/a.ico"},
+        {"leading blank", " a.ico", " a.ico"},
+        {"trailing blanks", "a.ico  ", "a.ico  "},
+        {"tab at the end", "a\t", "a\t"},
+        {"quoted", "\"a\"", "\"a\""},
+        {"one quote", "\"a", "\"a"},
+        {"only blanks", "   ", "   "},
+        {"empty", "", ""},
+        {"line breaks", "a\n[Evil]\r\nk=v\rz", "a [Evil] k=v z"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        IniFile ini = IniFile::FromText("[s]\nk=old\n");
+        ini.WriteString("s", "k", row.written);
+        ini.WriteString("t", "n", row.written);
+        EXPECT_EQ(ini.ReadString("s", "k", "?"), row.readBack);
+        const IniFile again = IniFile::FromText(ini.ToText());
+        EXPECT_EQ(again.ReadString("s", "k", "?"), row.readBack);
+        EXPECT_EQ(again.ReadString("t", "n", "?"), row.readBack);
+        EXPECT_FALSE(again.HasSection("Evil"));
+        EXPECT_FALSE(again.HasKey("s", "k=v"));
+        EXPECT_EQ(ini.ToText().count('\n'), 5);
+    }
+}
+
 TEST(IniFile, TextEncodings)
 {
     EXPECT_EQ(IniFile::FromText("\xEF\xBB\xBF[s]\nk=\xC3\xA9\n").ReadString("s", "k", ""), QString::fromUtf8("\xC3\xA9"));
