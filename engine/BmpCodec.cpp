@@ -325,7 +325,8 @@ void DecodeRle(ByteReader& r, std::uint64_t offset, const Header& h, const std::
             if (inside < n)
                 Bad("run-length data runs past the bitmap");
             if (TmyPixel* row = sink.Row(y)) {
-                const TmyPixel a = palette[first], b = palette[second];
+                // A run of one pixel never uses its second index, which may be any value.
+                const TmyPixel a = palette[first], b = n >= 2 ? palette[second] : a;
                 for (std::int64_t i = 0; x + i < std::min<std::int64_t>(kept, x + n); ++i)
                     row[x + i] = (i & 1) ? b : a;
             }

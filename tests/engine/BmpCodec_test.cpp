@@ -148,6 +148,20 @@ TEST(BmpCodec, RleRunPastTheRowIsRefused)
     EXPECT_THROW(Decode(build(QByteArray("\x02\x01", 2))), glimt::Error) << "no end of bitmap";
 }
 
+TEST(BmpCodec, RleRunOfOnePixelIgnoresItsSecondIndex)
+{
+    // RLE4 holds two indices in a run's byte; a run of one pixel uses the first only, and the
+    // second may lie past a two-entry palette.
+    glimt::ByteWriter w;
+    w.U8('B'), w.U8('M'), w.U32(0), w.U32(0), w.U32(14 + 40 + 8);
+    w.U32(40), w.I32(2), w.I32(1), w.U16(1), w.U16(4), w.U32(2), w.U32(0), w.I32(0), w.I32(0), w.U32(2), w.U32(0);
+    w.U32(0x000000FF), w.U32(0x0000FF00);
+    w.Raw(QByteArray("\x01\x1F\x01\x0F\x00\x01", 6));
+    const glimt::BmpPicture p = Decode(w.Bytes());
+    EXPECT_EQ(p.Pixels.Pixel(0, 0), TmyPixel::CreateRGBA(0, 255, 0, 255));
+    EXPECT_EQ(p.Pixels.Pixel(1, 0), TmyPixel::CreateRGBA(0, 0, 255, 255));
+}
+
 TEST(BmpCodec, GoodSuiteFilesMatchTheirReferences)
 {
     GLIMT_REQUIRE_TESTDATA();
