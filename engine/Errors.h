@@ -16,13 +16,20 @@ private:
 };
 
 // A file that cannot be opened, created, read or written (the platform's file errors).
+// `Reason()` is the cause alone, in the system's words where the system gave one ("No space
+// left on device"); empty where the text says no more than that the file failed.
 class FileError : public Error {
 public:
-    FileError(const QString& text, const QString& path) : Error(text), m_path(path) {}
+    FileError(const QString& text, const QString& path, const QString& reason = {})
+        : Error(text), m_path(path), m_reason(reason)
+    {
+    }
     const QString& Path() const { return m_path; }
+    const QString& Reason() const { return m_reason; }
 
 private:
     QString m_path;
+    QString m_reason;
 };
 
 } // namespace glimt

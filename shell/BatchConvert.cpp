@@ -47,6 +47,14 @@ std::unique_ptr<TmyIcon> ReadIconFile(const QString& fileName)
     return nullptr;
 }
 
+// The log's text of a failed write: the translated words, then the system's reason where the
+// failure has one ("Cannot save file: No space left on device").
+QString SaveFailure(const QString& text, const std::exception& e)
+{
+    const auto* file = dynamic_cast<const FileError*>(&e);
+    return file && !file->Reason().isEmpty() ? text + QStringLiteral(": ") + file->Reason() : text;
+}
+
 QString Base(const QString& fileName)
 {
     return QFileInfo(fileName).completeBaseName();
@@ -109,8 +117,8 @@ private:
     {
         try {
             TmyIcoIO(true).SaveToFile(icon, target, m_job.Compress);
-        } catch (const std::exception&) {
-            m_log.LogError(failedName, m_texts.ErrorSave);
+        } catch (const std::exception& e) {
+            m_log.LogError(failedName, SaveFailure(m_texts.ErrorSave, e));
             return false;
         }
         return true;
@@ -155,16 +163,17 @@ private:
             const QString name = Out(Base(file) + QLatin1Char('_') + QString::number(image.Width()) + QLatin1Char('x')
                                      + QString::number(image.Height()) + QLatin1Char('-')
                                      + QString::number(image.BitDepth) + m_job.OutputExtension);
+            QString failure = m_texts.ErrorSave;
             bool written = false;
             try {
                 written = ExportPicture(name, image);
-            } catch (const std::exception&) {
-                written = false;
+            } catch (const std::exception& e) {
+                failure = SaveFailure(m_texts.ErrorSave, e);
             }
             if (written)
                 m_log.LogSuccess(name, m_texts.SuccessReason);
             else
-                m_log.LogError(name, m_texts.ErrorSave);
+                m_log.LogError(name, failure);
         }
     }
 

@@ -469,12 +469,23 @@ bool TfrmMain::FormCloseQuery()
 void TfrmMain::FormClose()
 {
     StopBrushWindow();
-    // Failures while storing the layout and clearing the clipboard never stop the program.
+    // Failures while storing the layout and clearing the clipboard never stop the program; a
+    // favourites file that cannot be written is told (SaveColorsFile).
     try {
         SaveLayout();
         SaveColorsFile();
         if (Options().ClearClipboard && m_clipboardHasPicture)
             QApplication::clipboard()->clear();
+    } catch (...) {
+    }
+}
+
+void TfrmMain::WriteSettingsFile(const QString& fileName)
+{
+    try {
+        Options().Save(fileName);
+    } catch (const glimt::Error& e) {
+        glimt::UserDialogs().Warning(e.Text());
     } catch (...) {
     }
 }

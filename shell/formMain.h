@@ -76,6 +76,9 @@ public:
     // The folder holding "Languages" (the executable's folder unless set).
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
     void SaveLayout();
+    // Writes the settings file at the end of a run, after this window has gone; a failure is
+    // told with its reason, and the program still ends.
+    static void WriteSettingsFile(const QString& fileName);
     void ApplyPreferences(bool RedrawAll);
 
     // --- Document list (slots 1..DeskCount) ---------------------------------------------

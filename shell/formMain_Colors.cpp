@@ -2,9 +2,11 @@
 // layout in the settings, "colors.dat", and showing the current image's palette.
 #include "editor/ColorPanel.h"
 #include "editor/ToolFrame.h"
+#include "editor/UserDialogs.h"
 #include "editor/formColors.h"
 #include "editor/formDesk.h"
 #include "editor/formTools.h"
+#include "engine/Errors.h"
 #include "engine/Settings.h"
 #include "shell/formMain.h"
 
@@ -63,12 +65,15 @@ void TfrmMain::SaveColorsLayout()
 
 void TfrmMain::SaveColorsFile()
 {
-    // The favourites are a convenience: a failure to store them never stops the program.
+    // The favourites are a convenience: a failure to store them is told and never stops the
+    // program.
     const QString path = ColorsFileName();
     if (path.isEmpty())
         return;
     try {
         glimt::SaveFavoritesFile(m_frmColors->FavoritesPicture(), path);
+    } catch (const glimt::Error& e) {
+        glimt::UserDialogs().Warning(e.Text());
     } catch (...) {
     }
 }

@@ -215,12 +215,13 @@ bool TfrmMain::actnSaveAsExecute()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".ico");
     path = QFileInfo(path).absoluteFilePath();
-    if (QFileInfo(path).suffix().compare(QLatin1String("cur"), Qt::CaseInsensitive) == 0) {
-        // The writer writes icons only: an icon under a cursor's name would pass for one.
+    // The writer writes icons only: an icon under a cursor's name would pass for one. The
+    // overwrite question is about the icon's name; the user hears of the new name once the
+    // icon is written.
+    const bool cursorName = QFileInfo(path).suffix().compare(QLatin1String("cur"), Qt::CaseInsensitive) == 0;
+    if (cursorName) {
         path.chop(4);
         path += QStringLiteral(".ico");
-        glimt::UserDialogs().Information(glimt::MsgS("msgSavedAsIcon",
-            "Cursors cannot be written: the document is saved as the icon %s1.", QFileInfo(path).fileName()));
     }
     if (QFileInfo::exists(path)
         && !glimt::UserDialogs().YesNo(
@@ -233,6 +234,9 @@ bool TfrmMain::actnSaveAsExecute()
     desk->Saved = true;
     AddRecentFile(path);
     BuildWindowMenu();
+    if (cursorName)
+        glimt::UserDialogs().Information(glimt::MsgS("msgSavedAsIcon",
+            "Cursors cannot be written: the document is saved as the icon %s1.", QFileInfo(path).fileName()));
     return true;
 }
 

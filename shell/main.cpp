@@ -20,18 +20,17 @@ int main(int argc, char* argv[])
         glimt::ShellPrompts prompts;
         glimt::ScopedPrompts installPrompts(&prompts);
 
-        TfrmMain mainWindow;
-        dialogs.SetParent(&mainWindow);
-        prompts.SetDialogs(mainWindow.ChangePalDialog(), mainWindow.ImageBigDialog());
-        mainWindow.SetCommandLineFiles(QCoreApplication::arguments().mid(1));
-        mainWindow.show();
-        status = app.exec();
-    }
-
-    // The settings are written once, at the end of the run; a failure is not reported.
-    try {
-        Options().Save(TOptions::DefaultFileName());
-    } catch (...) {
+        {
+            TfrmMain mainWindow;
+            dialogs.SetParent(&mainWindow);
+            prompts.SetDialogs(mainWindow.ChangePalDialog(), mainWindow.ImageBigDialog());
+            mainWindow.SetCommandLineFiles(QCoreApplication::arguments().mid(1));
+            mainWindow.show();
+            status = app.exec();
+            dialogs.SetParent(nullptr);
+        }
+        // The settings are written once, at the end of the run, when the window has gone.
+        TfrmMain::WriteSettingsFile(TOptions::DefaultFileName());
     }
     return status;
 }

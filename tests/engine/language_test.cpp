@@ -1,5 +1,6 @@
 #include "engine/language.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -152,7 +153,7 @@ TEST(TLanguage, LanguageFilesWhateverTheCaseOfTheirExtension)
 // Every message the program shows is in the table, with the same English text at the call.
 TEST(TLanguage, EveryMessageKeyInTheSourcesIsInTheTable)
 {
-    const QString root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../..";
+    const QString root = glimt::test::FixturesDir() + "/../..";
     const QRegularExpression anyKey(QStringLiteral("\"(msg[A-Za-z0-9]+)\""));
     const QRegularExpression call(QStringLiteral("\"(msg[A-Za-z0-9]+)\"\\s*,\\s*\"((?:[^\"\\\\]|\\\\.)*)\""));
     int files = 0;

@@ -6,10 +6,14 @@
 #include "tests/support/ExeBuilder.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFiles.h"
+#include "tests/support/WriteLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using glimt::TBatchFormat;
 using glimt::TBatchJob;
@@ -180,6 +184,36 @@ TEST_F(BatchTest, ExtractingNumbersTheGroupsWithoutGapsAndCopiesIconFiles)
     EXPECT_EQ(ReadIcon("one-0.ico")->Count(), 1);
     EXPECT_TRUE(m_log.Lines.contains("W readme.txt The file does not contain icons"));
     EXPECT_EQ(m_log.Lines.last(), QStringLiteral("M Operation completed!"));
+}
+
+// Every mode logs why a write failed, and the run goes on.
+TEST_F(BatchTest, AFailedWriteIsLoggedWithTheSystemsReason)
+{
+    const QString png = m_files.Write("logo.png", PngBytes(40, 20));
+    const QString ico = m_files.Write("app.ico", IconBytes({{48, 32}}));
+    const QString failed = "Cannot save file: " + QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct {
+        TBatchMode mode;
+        QString file;
+        QString line;
+    } rows[] = {
+        {TBatchMode::IconsFromImages, png, "E logo.ico " + failed},
+        {TBatchMode::ImagesFromIcons, ico, "E app_48x48-32.bmp " + failed},
+        {TBatchMode::ExtractFromResources, ico, "E app.ico " + failed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.mode));
+        m_log.Lines.clear();
+        TBatchJob job = Job(row.mode, {row.file, row.file});
+        job.Formats = {{48, 32}};
+        {
+            const glimt::test::WriteLimit full(1024);
+            EXPECT_TRUE(glimt::RunBatch(job, m_log));
+        }
+        EXPECT_EQ(m_log.Lines.count(row.line), 2) << m_log.Lines.join('\n').toStdString();
+        EXPECT_EQ(m_log.Lines.last(), QStringLiteral("M Operation completed!"));
+        EXPECT_TRUE(Output().isEmpty());
+    }
 }
 
 TEST_F(BatchTest, StopDuringTheThirdOfFiveFilesEndsAfterIt)

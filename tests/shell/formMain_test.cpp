@@ -19,6 +19,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/HeldButtons.h"
 #include "tests/support/PixelFixtures.h"
+#include "tests/support/WriteLimit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,8 +43,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <cerrno>
+#include <cstring>
 
 using glimt::TAnswer;
 using glimt::test::FakeDialogs;
@@ -494,22 +495,23 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileTheWindowAndTheUnsavedState)
     for (int i = 1; i <= 10; ++i)
         Options().SetRecentFile(i, QString());
 
-    // A full disk: writes beyond 256 bytes fail.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 256;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    Trigger("actnSave");
+    {
+        // A full disk: writes beyond 256 bytes fail.
+        const glimt::test::WriteLimit full(256);
+        Trigger("actnSave");
 
-    // Yes to the close question, then the same failure: the window stays.
-    m_dialogs.Answers = {TAnswer::Yes};
-    Trigger("actClose");
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+        // Yes to the close question, then the same failure: the window stays.
+        m_dialogs.Answers = {TAnswer::Yes};
+        Trigger("actClose");
+    }
 
-    EXPECT_EQ(m_dialogs.Count(Kind::Error) + m_dialogs.Count(Kind::Warning), 2);
+    // Each failure names the file and the system's reason.
+    const QStringList errors = m_dialogs.Texts(Kind::Error) + m_dialogs.Texts(Kind::Warning);
+    ASSERT_EQ(errors.size(), 2);
+    for (const QString& text : errors) {
+        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
+    }
     EXPECT_EQ(Read(path), before);
     EXPECT_FALSE(desk->Saved);
     EXPECT_EQ(m_main->DeskCount(), 1);
@@ -523,6 +525,24 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileTheWindowAndTheUnsavedState)
     m_dialogs.SaveResults.push_back(std::nullopt);
     Trigger("actClose");
     EXPECT_EQ(m_main->DeskCount(), 2);
+}
+
+TEST_F(MainWindowTest, SaveWritesBackAFileWhoseNameIsAsLongAsTheSystemAllows)
+{
+    Start();
+    const QString path = Write(QString(251, QLatin1Char('n')) + QStringLiteral(".ico"), IconBytes(16, 16, 50));
+    ASSERT_EQ(QFile::encodeName(QFileInfo(path).fileName()).size(), 255);
+    ASSERT_TRUE(m_main->OpenDocumentFile(path));
+    TfrmDesk* desk = m_main->ActiveDesk();
+    desk->Icon->AddImage(8, 8, 32);
+    desk->Saved = false;
+    Trigger("actnSave");
+    EXPECT_TRUE(desk->Saved);
+    EXPECT_EQ(m_dialogs.BoxCount(), 0);
+    std::unique_ptr<TmyIcon> back;
+    ASSERT_TRUE(TmyIcoIO(false).LoadFromFile(back, path));
+    EXPECT_EQ(back->Count(), 2);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
 TEST_F(MainWindowTest, SaveOnACursorGoesThroughSaveAsSuggestingAnIconName)
@@ -550,22 +570,32 @@ TEST_F(MainWindowTest, SaveAsOfACursorNameWritesTheIconNameAndSaysSo)
     const QByteArray old = IconBytes(16, 16, 9);
     Write(QStringLiteral("hand.ico"), old);
 
-    // The overwrite question is about the icon's name; No writes nothing.
-    m_dialogs.SaveResults = {asked, asked};
-    m_dialogs.Answers = {TAnswer::No, TAnswer::Yes};
+    // The overwrite question is about the icon's name; No writes nothing and tells of no save.
+    m_dialogs.SaveResults = {asked, asked, asked};
+    m_dialogs.Answers = {TAnswer::No, TAnswer::Yes, TAnswer::Yes};
     EXPECT_FALSE(m_main->actnSaveAsExecute());
     ASSERT_EQ(m_dialogs.Texts(Kind::YesNo).size(), 1);
     EXPECT_EQ(m_dialogs.Texts(Kind::YesNo).front(), QStringLiteral("hand.ico already exists! Overwrite?"));
     EXPECT_EQ(Read(written), old);
+    EXPECT_TRUE(m_dialogs.Texts(Kind::Information).isEmpty());
+
+    // Yes with a write that fails: the failure is all the user hears.
+    {
+        const glimt::test::WriteLimit full(64);
+        EXPECT_FALSE(m_main->actnSaveAsExecute());
+    }
+    EXPECT_EQ(Read(written), old);
+    EXPECT_EQ(m_dialogs.Count(Kind::Error), 1);
+    EXPECT_TRUE(m_dialogs.Texts(Kind::Information).isEmpty());
 
     EXPECT_TRUE(m_main->actnSaveAsExecute());
     EXPECT_FALSE(QFileInfo::exists(asked));
     EXPECT_NE(Read(written), old);
     EXPECT_EQ(desk->FilePath(), written);
     EXPECT_TRUE(desk->Saved);
-    const QStringList told = m_dialogs.Texts(Kind::Information);
-    ASSERT_EQ(told.size(), 2);
-    EXPECT_TRUE(told.front().contains(QStringLiteral("hand.ico"))) << told.front().toStdString();
+    EXPECT_EQ(m_dialogs.Texts(Kind::Information),
+              QStringList{QStringLiteral("Cursors cannot be written: the document is saved as the icon hand.ico.")});
+    EXPECT_EQ(m_dialogs.Log.back().kind, Kind::Information) << "told after the write";
     EXPECT_EQ(Options().GetRecentFile(1), written);
 }
 
@@ -941,13 +971,36 @@ TEST_F(MainWindowTest, ColorsClosingStoresTheLayoutColoursAndFavourites)
     EXPECT_EQ(m_main->ColorPanel()->FavoritesPicture(), stored);
 }
 
-TEST_F(MainWindowTest, ColorsFavouritesThatCannotBeStoredDoNotStopTheClose)
+TEST_F(MainWindowTest, ColorsFavouritesThatCannotBeStoredAreToldAndDoNotStopTheClose)
 {
     Start();
-    QDir(m_dir.path()).mkpath(QStringLiteral("Glimt/colors.dat")); // a folder in its way
+    const QString path = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/colors.dat"));
+    QDir().mkpath(path); // a folder in its way
     m_main->close();
     EXPECT_FALSE(m_main->isVisible());
+    EXPECT_EQ(m_dialogs.BoxCount(), 1);
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
+              QStringList{"Cannot write file \"" + path + "\": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
+}
+
+// The settings file is written after the window has gone: a failure is told with its reason.
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenIsTold)
+{
+    const QString path = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/config.cfg"));
+    Options().MainWidth = 777;
+    TfrmMain::WriteSettingsFile(path);
     EXPECT_EQ(m_dialogs.BoxCount(), 0);
+    {
+        const glimt::test::WriteLimit full(64);
+        TfrmMain::WriteSettingsFile(path);
+    }
+    ASSERT_EQ(m_dialogs.Texts(Kind::Warning).size(), 1);
+    const QString told = m_dialogs.Texts(Kind::Warning).front();
+    EXPECT_TRUE(told.contains(path)) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << told.toStdString();
+    TOptions back;
+    back.Load(path, 1024);
+    EXPECT_EQ(back.MainWidth, 777) << "the file of the first write is whole";
 }
 
 TEST_F(MainWindowTest, ColorsTheShownDocumentsPaletteAndDepthReachThePanel)
