@@ -15,12 +15,11 @@ QRgb Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
     return 0xFF000000u | (QRgb(r) << 16) | (QRgb(g) << 8) | QRgb(b);
 }
 
-QRgb Blend(TColor background, const TmyPixel& p)
+QRgb Mix(TColor background, const TmyPixel& p)
 {
-    const std::uint8_t a = std::uint8_t(255 - p.A);
-    return Rgb(TmyPainter::LerpChannel(std::uint8_t(background & 0xFF), p.R, a),
-        TmyPainter::LerpChannel(std::uint8_t((background >> 8) & 0xFF), p.G, a),
-        TmyPainter::LerpChannel(std::uint8_t((background >> 16) & 0xFF), p.B, a));
+    return Rgb(MixChannel(p.R, std::uint8_t(background & 0xFF), p.A),
+        MixChannel(p.G, std::uint8_t((background >> 8) & 0xFF), p.A),
+        MixChannel(p.B, std::uint8_t((background >> 16) & 0xFF), p.A));
 }
 
 // What cell pixel p shows over the two checker colours: [0] over Color2, [1] over Color1.
@@ -28,17 +27,20 @@ struct CellLook {
     QRgb over[2];
 };
 
-CellLook LookOf(const TmyPixel& p, bool blendAll, const Checkerboard& checker)
+// One rule for every way a cell is drawn, so that a cell redrawn alone shows exactly what a
+// whole render shows: A = 0 is the bare board, A = 255 the pixel's own colour; any other alpha
+// mixes the pixel over the board when `blend` (32 bits) and shows its colour otherwise.
+CellLook LookOf(const TmyPixel& p, bool blend, const Checkerboard& checker)
 {
     CellLook look;
-    if (blendAll ? p.A == 255 : p.A != 0) {
-        look.over[0] = look.over[1] = Rgb(p.R, p.G, p.B);
-    } else if (blendAll) {
-        look.over[0] = Blend(checker.Color2, p);
-        look.over[1] = Blend(checker.Color1, p);
-    } else {
+    if (p.A == 0) {
         look.over[0] = ToRgb32(checker.Color2);
         look.over[1] = ToRgb32(checker.Color1);
+    } else if (p.A == 255 || !blend) {
+        look.over[0] = look.over[1] = Rgb(p.R, p.G, p.B);
+    } else {
+        look.over[0] = Mix(checker.Color2, p);
+        look.over[1] = Mix(checker.Color1, p);
     }
     return look;
 }
@@ -62,6 +64,13 @@ QRect CellRect(int x, int y, int zoom)
     return QRect(x * zoom, y * zoom, zoom, zoom);
 }
 
+QRect FillCell(QImage& target, int x, int y, int zoom, const Checkerboard& checker, const CellLook& look)
+{
+    for (int cy = y * zoom; cy < (y + 1) * zoom; ++cy)
+        FillSpan(reinterpret_cast<QRgb*>(target.scanLine(cy)), x * zoom, (x + 1) * zoom, cy, look, checker);
+    return CellRect(x, y, zoom);
+}
+
 } // namespace
 
 TGridLook CurrentGrid()
@@ -76,7 +85,7 @@ QRect RenderZoomedImage(const TmyImagePal& image, int zoom, const Checkerboard& 
     const int cw = std::min(target.width(), w * zoom);
     const int ch = std::min(target.height(), h * zoom);
     const int c = CheckerSize(checker);
-    const bool blendAll = image.BitDepth == 32;
+    const bool blend = image.BitDepth == 32;
 
     // Checker parity of every canvas column, computed once.
     std::vector<std::uint8_t> columnParity(std::size_t(std::max(cw, 0)));
@@ -87,7 +96,7 @@ QRect RenderZoomedImage(const TmyImagePal& image, int zoom, const Checkerboard& 
     for (int iy = 0; iy * zoom < ch; ++iy) {
         const TmyPixel* src = image.Row(iy);
         for (int ix = 0; ix < w; ++ix)
-            looks[std::size_t(ix)] = LookOf(src[ix], blendAll, checker);
+            looks[std::size_t(ix)] = LookOf(src[ix], blend, checker);
         // The canvas rows of one cell row differ only by the checker's row parity: build a row
         // of each parity once and copy it to the others.
         const QRgb* built[2] = {nullptr, nullptr};
@@ -157,25 +166,12 @@ QRect DrawGridLines(QImage& target, int zoom, const TGridLook& look)
 
 QRect DrawCellBlendedAt(QImage& target, int x, int y, int zoom, const Checkerboard& checker, const TmyPixel& p)
 {
-    CellLook look;
-    if (p.A == 0) {
-        look.over[0] = ToRgb32(checker.Color2);
-        look.over[1] = ToRgb32(checker.Color1);
-    } else {
-        look.over[0] = Blend(checker.Color2, p);
-        look.over[1] = Blend(checker.Color1, p);
-    }
-    for (int cy = y * zoom; cy < (y + 1) * zoom; ++cy)
-        FillSpan(reinterpret_cast<QRgb*>(target.scanLine(cy)), x * zoom, (x + 1) * zoom, cy, look, checker);
-    return CellRect(x, y, zoom);
+    return FillCell(target, x, y, zoom, checker, LookOf(p, true, checker));
 }
 
 QRect DrawCellSolidAt(QImage& target, int x, int y, int zoom, const Checkerboard& checker, const TmyPixel& p)
 {
-    const CellLook look = LookOf(p, false, checker);
-    for (int cy = y * zoom; cy < (y + 1) * zoom; ++cy)
-        FillSpan(reinterpret_cast<QRgb*>(target.scanLine(cy)), x * zoom, (x + 1) * zoom, cy, look, checker);
-    return CellRect(x, y, zoom);
+    return FillCell(target, x, y, zoom, checker, LookOf(p, false, checker));
 }
 
 QRect DrawCellGridAt(QImage& target, int x, int y, int zoom, const TGridLook& look)

@@ -18,14 +18,19 @@ struct TGridLook {
 };
 TGridLook CurrentGrid();
 
-// The whole image: 32 bits blend every pixel that is not opaque over the checkerboard; other
-// depths show the checkerboard where A = 0 and the pixel's colour elsewhere.
+// Every drawing path shows a cell alike: A = 0 shows exactly the checkerboard's colours,
+// A = 255 exactly the pixel's colour, and any other alpha (32 bits) the pixel mixed over the
+// board with exact rounding (MixChannel).
+//
+// The whole image: at 32 bits partial alpha mixes over the checkerboard; other depths show the
+// checkerboard where A = 0 and the pixel's colour elsewhere.
 QRect RenderZoomedImage(const TmyImagePal& image, int zoom, const Checkerboard& checker, QImage& target);
 // Grid lines on the top and left edge of every cell; nothing below zoom 2.
 QRect DrawGridLines(QImage& target, int zoom, const TGridLook& look);
-// One cell blended over the checkerboard (A = 0 shows the bare checkerboard).
+// One cell as a 32-bit image's cell is rendered.
 QRect DrawCellBlendedAt(QImage& target, int x, int y, int zoom, const Checkerboard& checker, const TmyPixel& p);
-// One cell in the pixel's solid colour, or the checkerboard where A = 0.
+// One cell as a cell of an image below 32 bits is rendered: the pixel's colour, or the
+// checkerboard where A = 0.
 QRect DrawCellSolidAt(QImage& target, int x, int y, int zoom, const Checkerboard& checker, const TmyPixel& p);
 // The grid lines of one cell, the pattern starting at the cell's corner; nothing below zoom 2.
 QRect DrawCellGridAt(QImage& target, int x, int y, int zoom, const TGridLook& look);

@@ -50,10 +50,7 @@ QString ToolStatusText(int anchorX, int anchorY, int x, int y, std::uint8_t butt
     }
     switch (tool) {
     case 1: case 2: case 10: case 11: case 12: case 16:
-        return QStringLiteral("(%1,%2)-(%3,%4) %5:%6 %7:%8")
-            .arg(anchorX).arg(anchorY).arg(x + 1).arg(y + 1)
-            .arg(Msg("msgWidth", "W")).arg(std::abs(x - anchorX) + 1)
-            .arg(Msg("msgHeight", "H")).arg(std::abs(y - anchorY) + 1);
+        return RectStatusText(anchorX, anchorY, x + 1, y + 1, std::abs(x - anchorX) + 1, std::abs(y - anchorY) + 1);
     case 9:
         return QStringLiteral("(%1,%2)-(%3,%4)").arg(anchorX).arg(anchorY).arg(x).arg(y);
     case 13:
@@ -63,6 +60,14 @@ QString ToolStatusText(int anchorX, int anchorY, int x, int y, std::uint8_t butt
     default:
         return point;
     }
+}
+
+QString RectStatusText(int left, int top, int right, int bottom, int width, int height)
+{
+    return QStringLiteral("(%1,%2)-(%3,%4) %5:%6 %7:%8")
+        .arg(left).arg(top).arg(right).arg(bottom)
+        .arg(Msg("msgWidth", "W")).arg(width)
+        .arg(Msg("msgHeight", "H")).arg(height);
 }
 
 } // namespace glimt

@@ -12,4 +12,8 @@ namespace glimt {
 QString ToolStatusText(int anchorX, int anchorY, int x, int y, std::uint8_t button, std::uint8_t tool, int zoom,
     const TmyImagePal* image);
 
+// The read-out of a rectangle of cells: "(left,top)-(right,bottom) W:width H:height", labels
+// from the translator.
+QString RectStatusText(int left, int top, int right, int bottom, int width, int height);
+
 } // namespace glimt

@@ -121,6 +121,15 @@ void ReportFailures(const std::function<void()>& body)
     }
 }
 
+QLabel* MakePaletteNote(QWidget* parent)
+{
+    auto* note = new QLabel(QStringLiteral("Preview with the palette kept: OK asks whether to change it."), parent);
+    note->setObjectName(QStringLiteral("lblPaletteNote"));
+    note->setWordWrap(true);
+    note->hide();
+    return note;
+}
+
 TDialogBanner MakeDialogBanner(QWidget* dialog, int width, const QString& title, const QString& help)
 {
     TDialogBanner b;

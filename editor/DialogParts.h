@@ -39,6 +39,11 @@ struct TDialogHeader {
 // command, button handler, dialog step or event that ran it (and with it Qt's event loop).
 void ReportFailures(const std::function<void()>& body);
 
+// The note of the dialogs that preview an effect, shown under the preview while OK is to ask
+// whether a paletted image's palette changes: the preview then keeps the palette. Object name
+// "lblPaletteNote"; hidden until the preview needs it.
+QLabel* MakePaletteNote(QWidget* parent);
+
 // The header strip as the size dialogs make it in one call.
 using TDialogBanner = TDialogHeader;
 TDialogBanner MakeDialogBanner(QWidget* dialog, int width, const QString& title, const QString& help);

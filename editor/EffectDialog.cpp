@@ -43,6 +43,8 @@ TEffectDialog::TEffectDialog(QWidget* parent, const char* formName, const QStrin
     preview1 = new Tpreview(grpPreview);
     preview1->setMinimumSize(280, 140);
     previewLayout->addWidget(preview1);
+    lblPaletteNote = MakePaletteNote(grpPreview);
+    previewLayout->addWidget(lblPaletteNote);
     layout->addWidget(grpPreview, 1);
 
     MakeOkCancelButtons(this, btnOK, btnCancel);
@@ -83,17 +85,26 @@ void TEffectDialog::FormShow()
         WorkImage = *Source;
     else
         WorkImage = TmyImagePal(1, 1, 32);
-    RenderPreview(WorkImage);
-    preview1->CenterPreview();
     Shown();
+    if (Source)
+        FirstPreview();
+    else
+        RenderPreview(WorkImage);
+    preview1->CenterPreview();
 }
 
 void TEffectDialog::UpdatePreview()
 {
+    PreviewOperation([this](TmyImagePal& image) { Operation(image); });
+}
+
+void TEffectDialog::PreviewOperation(const std::function<void(TmyImagePal&)>& operation)
+{
     if (!Source)
         return;
     WorkImage = *Source;
-    Operation(WorkImage, true);
+    const bool asks = PreviewEffectChange(m_target, WorkImage, operation, m_fitPaletteOnOK);
+    lblPaletteNote->setVisible(asks);
     RenderPreview(WorkImage);
 }
 
@@ -118,7 +129,7 @@ void TEffectDialog::Commit(const std::function<void(TmyImagePal&)>& operation)
 
 void TEffectDialog::btnOKClick()
 {
-    Commit([this](TmyImagePal& image) { Operation(image, false); });
+    Commit([this](TmyImagePal& image) { Operation(image); });
 }
 
 void TEffectDialog::btnCancelClick()

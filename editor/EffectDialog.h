@@ -19,9 +19,11 @@ namespace glimt {
 // The pattern every effect dialog follows. When shown it picks its Source (the floating
 // selection's picture when that belongs to the active document, else the active document's
 // current image) and previews a working copy; every change of its controls starts the copy
-// again from Source, so changes never pile up. OK runs the operation on Source through the
-// one road of effect changes (undo snapshot on the whole image, none on the selection);
-// Cancel leaves Source untouched. Enter clicks OK.
+// again from Source, so changes never pile up. The preview shows what OK will give: the copy
+// goes the whole road of OK, the palette fit of a paletted image included; where OK is to ask
+// about the palette, the preview keeps it and a note under the preview says so. OK runs the
+// operation on Source through the one road of effect changes (undo snapshot on the whole
+// image, none on the selection); Cancel leaves Source untouched. Enter clicks OK.
 class TEffectDialog : public QDialog {
     Q_OBJECT
 public:
@@ -41,12 +43,14 @@ public:
     QLabel* lblHelp = nullptr;
     QGroupBox* grpPreview = nullptr;
     Tpreview* preview1 = nullptr;
+    // Under the preview, shown while OK is to ask whether the palette changes.
+    QLabel* lblPaletteNote = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    // Source choice, working copy and preview; the dialog's own start-up follows (Shown).
+    // Source choice, the dialog's own start-up (Shown), then the first preview.
     void FormShow();
-    // WorkImage := Source with the operation applied (palette kept), then rendered.
+    // WorkImage := Source as OK would leave it with the controls as they stand, then rendered.
     void UpdatePreview();
     // The picture the preview shows (24 bits, the image's size).
     const QImage& PreviewPicture() const;
@@ -56,10 +60,14 @@ public:
 protected:
     // Renders `image` into the preview over the preview colour of the settings.
     void RenderPreview(const TmyImagePal& image);
-    // The dialog's operation with its current control values; `preview` keeps the palette.
-    virtual void Operation(TmyImagePal& image, bool preview) = 0;
-    // Called at the end of FormShow.
+    // WorkImage := Source as OK would leave it after `operation`, then rendered.
+    void PreviewOperation(const std::function<void(TmyImagePal&)>& operation);
+    // The dialog's operation with its current control values, as OK runs it.
+    virtual void Operation(TmyImagePal& image) = 0;
+    // The dialog's own start-up, run by FormShow before the first preview.
     virtual void Shown() {}
+    // The first preview of a showing; by default UpdatePreview.
+    virtual void FirstPreview() { UpdatePreview(); }
     // Runs `operation` on Source through the effect road, then closes with OK.
     void Commit(const std::function<void(TmyImagePal&)>& operation);
 

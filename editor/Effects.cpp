@@ -37,6 +37,43 @@ void BeginImageChange(TfrmDesk& desk)
     desk.BeginImageChange();
 }
 
+namespace {
+
+// Answers the palette question itself, notes that it came, and hands every other question on.
+class TPaletteChangeAnswer : public IPrompts {
+public:
+    explicit TPaletteChangeAnswer(int choice) : m_choice(choice) {}
+    void Message(TMsgKind kind, const QString& text) override { m_next.Message(kind, text); }
+    bool Confirm(const QString& text) override { return m_next.Confirm(text); }
+    int AskChangePalette() override
+    {
+        Asked = true;
+        return m_choice;
+    }
+    int AskImageTooBig() override { return m_next.AskImageTooBig(); }
+    bool PickGifFrames(const QString& fileName, int width, int height, int depth) override
+    {
+        return m_next.PickGifFrames(fileName, width, height, depth);
+    }
+
+    bool Asked = false;
+
+private:
+    int m_choice;
+    IPrompts& m_next = Prompts();
+};
+
+// The operation and, on the current image, the palette fit that follows it.
+void RunChange(const TEffectTarget& target, TmyImagePal& image, const std::function<void(TmyImagePal&)>& operation,
+               bool fitPalette)
+{
+    operation(image);
+    if (fitPalette && !target.OnSelection())
+        ApplyPaletteAction(image);
+}
+
+} // namespace
+
 void ChangeEffectTarget(const TEffectTarget& target, const std::function<void(TmyImagePal&)>& operation,
                         bool fitPalette)
 {
@@ -44,13 +81,15 @@ void ChangeEffectTarget(const TEffectTarget& target, const std::function<void(Tm
         return;
     const BusyGuard busy;
     TmyImagePal& image = *target.Image;
+    TmyImagePal changed = image;
+    RunChange(target, changed, operation, fitPalette);
+    const bool resized = changed.Width() != image.Width() || changed.Height() != image.Height();
     if (target.OnSelection()) {
-        const int width = image.Width(), height = image.Height();
-        operation(image);
+        image = std::move(changed);
         target.Selection->OriginalImage = image;
         if (TfrmDesk* desk = target.Desk; desk && desk->ImgSel) {
             // A quarter turn turns the layer with the picture.
-            if ((image.Width() != width || image.Height() != height) && !desk->ImgSel->isHidden()) {
+            if (resized && !desk->ImgSel->isHidden()) {
                 desk->ImgSel->SetCanvasSize(image.Width() * desk->Zoom, image.Height() * desk->Zoom);
                 desk->PlaceHandles();
             }
@@ -62,12 +101,9 @@ void ChangeEffectTarget(const TEffectTarget& target, const std::function<void(Tm
     }
     TfrmDesk& desk = *target.Desk;
     BeginImageChange(desk);
-    const int width = image.Width(), height = image.Height();
-    operation(image);
-    if (fitPalette)
-        ApplyPaletteAction(image);
+    image = std::move(changed);
     desk.ShowImage(image);
-    if (image.Width() != width || image.Height() != height) {
+    if (resized) {
         // A quarter turn: the image list names the image by its size.
         desk.FillImageCombo(false);
         desk.CenterImage();
@@ -76,27 +112,14 @@ void ChangeEffectTarget(const TEffectTarget& target, const std::function<void(Tm
         host->DocumentShown(&desk);
 }
 
-namespace {
-
-// Answers the palette question itself and hands every other question on.
-class TPaletteChangeAnswer : public IPrompts {
-public:
-    explicit TPaletteChangeAnswer(int choice) : m_choice(choice) {}
-    void Message(TMsgKind kind, const QString& text) override { m_next.Message(kind, text); }
-    bool Confirm(const QString& text) override { return m_next.Confirm(text); }
-    int AskChangePalette() override { return m_choice; }
-    int AskImageTooBig() override { return m_next.AskImageTooBig(); }
-    bool PickGifFrames(const QString& fileName, int width, int height, int depth) override
-    {
-        return m_next.PickGifFrames(fileName, width, height, depth);
-    }
-
-private:
-    int m_choice;
-    IPrompts& m_next = Prompts();
-};
-
-} // namespace
+bool PreviewEffectChange(const TEffectTarget& target, TmyImagePal& image,
+                         const std::function<void(TmyImagePal&)>& operation, bool fitPalette)
+{
+    TPaletteChangeAnswer keep(1);
+    const ScopedPrompts scoped(&keep);
+    RunChange(target, image, operation, fitPalette);
+    return keep.Asked;
+}
 
 int EffectPresetIndex(int tag)
 {

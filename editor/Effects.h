@@ -33,14 +33,24 @@ TEffectTarget ActiveEffectTarget();
 void BeginImageChange(TfrmDesk& desk);
 
 // Runs `operation` on the target under the busy cursor, with the follow-up of its kind.
+// The change is worked out on a copy and reaches the target only when it is decided: a
+// change-palette question asked on the way finds the target, and the screen, as they stood.
 // On the floating selection: its first-lifted copy takes the changed pixels (so that a later
 // resize keeps the change) and the layer is redrawn (resized with a turned picture); no undo
 // snapshot, the saved state stays.
-// On the current image: BeginImageChange first; afterwards, with `fitPalette`, a paletted
-// image is fitted back to a palette (ApplyPaletteAction); the canvas is redrawn (and
-// re-centred when the size changed) and the tool windows show the image.
+// On the current image: afterwards, with `fitPalette`, a paletted image is fitted back to a
+// palette (ApplyPaletteAction); then BeginImageChange, the changed image replaces the current
+// one, the canvas is redrawn (and re-centred when the size changed) and the tool windows show
+// the image.
 void ChangeEffectTarget(const TEffectTarget& target, const std::function<void(TmyImagePal&)>& operation,
                         bool fitPalette);
+
+// What ChangeEffectTarget would make of the target's picture, made on `image` (a copy of that
+// picture) for a preview: the same operation and the same palette fit, with the change-palette
+// question not shown but answered "keep the palette". Returns true when the change itself will
+// ask that question.
+bool PreviewEffectChange(const TEffectTarget& target, TmyImagePal& image,
+                         const std::function<void(TmyImagePal&)>& operation, bool fitPalette);
 
 // The effect tags 1..50 of the main window's effect actions, and 0, the custom kernel.
 constexpr int kLastEffectTag = 50;

@@ -52,6 +52,18 @@ QToolButton* MakeStyleButton(QWidget* parent, const char* name, const QString& g
 
 } // namespace
 
+namespace glimt {
+
+QString FontFamilyName(const QString& listed)
+{
+    if (!listed.endsWith(QLatin1Char(']')))
+        return listed;
+    const qsizetype open = listed.lastIndexOf(QLatin1String(" ["));
+    return open > 0 ? listed.left(open) : listed;
+}
+
+} // namespace glimt
+
 TfrmText::TfrmText(QWidget* parent)
     : QDialog(parent)
 {
@@ -147,7 +159,10 @@ TfrmText::TfrmText(QWidget* parent)
 
 void TfrmText::FillFontList()
 {
-    QStringList families = QFontDatabase::families();
+    // One entry per family, whichever foundries make it.
+    QStringList families;
+    for (const QString& listed : QFontDatabase::families())
+        families << glimt::FontFamilyName(listed);
     families.removeDuplicates();
     families.sort(Qt::CaseInsensitive);
     cmbfont->clear();
@@ -183,7 +198,7 @@ void TfrmText::UpdatePreview()
     const QFontMetrics metrics(font);
     QPainter p(&m_preview);
     p.setFont(font);
-    p.setPen(Qt::black);
+    p.setPen(QColor(m_color.R, m_color.G, m_color.B, m_color.A));
     const int x = m_preview.width() / 2 - metrics.horizontalAdvance(text.Text) / 2;
     const int y = m_preview.height() / 2 - metrics.height() / 2;
     p.drawText(QPoint(x, y + metrics.ascent()), text.Text);
@@ -223,8 +238,15 @@ void TfrmText::btnCancelClick()
     reject();
 }
 
-bool TfrmText::Execute(glimt::TTextChoice& text)
+void TfrmText::SetTextColor(const TmyPixel& color)
 {
+    m_color = color;
+    UpdatePreview();
+}
+
+bool TfrmText::Execute(glimt::TTextChoice& text, const TmyPixel& color)
+{
+    SetTextColor(color);
     Accepted = false;
     exec();
     return Accepted && Choice(text);

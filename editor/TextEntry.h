@@ -1,6 +1,8 @@
 #pragma once
 #include "editor/ToolEngine.h"
 
+#include "engine/MyPixel.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -12,8 +14,17 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// The Text tool's dialog: a font, a size, four styles and one line of text, with a preview.
-// Created once and reused; the controls keep the last choice between showings.
+namespace glimt {
+
+// A font family as the desktop names it: the font database tells apart the foundries that
+// make a family by a trailing " [foundry]" ("C059 [UKWN]"); the name without it.
+QString FontFamilyName(const QString& listed);
+
+} // namespace glimt
+
+// The Text tool's dialog: a font, a size, four styles and one line of text, with a preview in
+// the colour the text will be painted in. Created once and reused; the controls keep the last
+// choice between showings.
 class TfrmText : public QDialog {
     Q_OBJECT
 public:
@@ -22,9 +33,11 @@ public:
     // False when the dialog is shown, true after OK.
     bool Accepted = false;
 
-    // Shows the dialog modally; true when the user accepted a usable choice, which is then in
-    // `text`.
-    bool Execute(glimt::TTextChoice& text);
+    // Shows the dialog modally, previewing in `color` (the colour the text will be painted
+    // in); true when the user accepted a usable choice, which is then in `text`.
+    bool Execute(glimt::TTextChoice& text, const TmyPixel& color);
+    // The colour of the preview's text (black until set); redraws the preview.
+    void SetTextColor(const TmyPixel& color);
     // The controls' choice; false when the size box holds no whole number from 1 up.
     bool Choice(glimt::TTextChoice& text) const;
 
@@ -38,7 +51,8 @@ public:
     void btnOKClick();
     void btnCancelClick();
 
-    // The preview picture shown in Image1 (329 x 57, white, the text centred in black).
+    // The preview picture shown in Image1 (329 x 57, white, the text centred in the text
+    // colour).
     const QImage& Preview() const { return m_preview; }
 
     // --- controls (object names are the component names) -------------------------------
@@ -68,4 +82,5 @@ protected:
 
 private:
     QImage m_preview;
+    TmyPixel m_color = TmyPixel::CreateRGBA(0, 0, 0, 255);
 };

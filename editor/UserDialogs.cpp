@@ -3,10 +3,12 @@
 #include "editor/PictureFileDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace glimt {
 
@@ -15,9 +17,73 @@ namespace {
 QtUserDialogs g_default;
 IUserDialogs* g_dialogs = &g_default;
 
-QString Title()
+// A run of more characters than this without a place where a line may break is given such
+// places, one after every kRunPiece characters.
+constexpr qsizetype kLongRun = 30;
+constexpr qsizetype kRunPiece = 20;
+constexpr char16_t kZeroWidthSpace = 0x200B;
+
+bool IsBreakPlace(QChar c)
 {
-    return QApplication::applicationDisplayName();
+    return c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QChar(kZeroWidthSpace);
+}
+
+// A message box of the program: titled with its name, its text shown as plain text (a file
+// name may hold "<"), and never wider or taller than the screen. A text too tall for the
+// screen shows its beginning and end, and the whole text is under "Show Details...".
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(QWidget* parent, Icon icon, const QString& text, StandardButtons buttons, StandardButton byDefault)
+        : QMessageBox(icon, ProgramName(), QString(), buttons, parent)
+        , m_text(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(WrappableText(text));
+        setDefaultButton(byDefault);
+        // The text can be selected and copied: a copied name is the name, without the places
+        // to break.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        connect(clipboard, &QClipboard::dataChanged, this, [clipboard] {
+            const QString copied = clipboard->text();
+            if (copied.contains(QChar(kZeroWidthSpace)))
+                clipboard->setText(QString(copied).remove(QChar(kZeroWidthSpace)));
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QScreen* screen = this->screen();
+        if (!screen)
+            return;
+        const QRect available = screen->availableGeometry();
+        // Room is left for the details, which add their own height when shown.
+        const int room = available.height() * 2 / 3;
+        for (qsizetype kept = m_text.size(); height() > room && kept > 2 * kRunPiece;) {
+            kept = kept * 2 / 3;
+            setText(WrappableText(m_text.left(kept / 2)) + QStringLiteral(" \u2026 ") + WrappableText(m_text.right(kept / 2)));
+            if (detailedText().isEmpty())
+                setDetailedText(m_text);
+        }
+        QRect placed = geometry();
+        placed.moveRight(std::min(placed.right(), available.right()));
+        placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+        placed.moveLeft(std::max(placed.left(), available.left()));
+        placed.moveTop(std::max(placed.top(), available.top()));
+        if (placed.topLeft() != geometry().topLeft())
+            move(placed.topLeft() - (geometry().topLeft() - pos()));
+    }
+
+private:
+    QString m_text;
+};
+
+int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton byDefault)
+{
+    TMessageBox box(parent, icon, text, buttons, byDefault);
+    return box.exec();
 }
 
 // Filter index of `selected` among the ";;"-separated entries of `filter`, 0 when not found.
@@ -45,30 +111,59 @@ QString StartPath(const TFileRequest& request)
 
 } // namespace
 
+QString ProgramName()
+{
+    return QStringLiteral("Glimt");
+}
+
+QString WrappableText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / kRunPiece);
+    for (qsizetype i = 0; i < text.size();) {
+        if (IsBreakPlace(text.at(i))) {
+            out += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !IsBreakPlace(text.at(end)))
+            ++end;
+        const bool longRun = end - i > kLongRun;
+        for (qsizetype k = i; k < end; ++k) {
+            out += text.at(k);
+            // Never between the two halves of a surrogate pair, nor at the end of the run.
+            if (longRun && (k + 1 - i) % kRunPiece == 0 && k + 1 < end && !text.at(k).isHighSurrogate())
+                out += QChar(kZeroWidthSpace);
+        }
+        i = end;
+    }
+    return out;
+}
+
 void QtUserDialogs::Warning(const QString& text)
 {
-    QMessageBox::warning(m_parent, Title(), text);
+    ShowBox(m_parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtUserDialogs::Error(const QString& text)
 {
-    QMessageBox::critical(m_parent, Title(), text);
+    ShowBox(m_parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtUserDialogs::Information(const QString& text)
 {
-    QMessageBox::information(m_parent, Title(), text);
+    ShowBox(m_parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtUserDialogs::YesNo(const QString& text)
 {
-    return QMessageBox::question(m_parent, Title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+    return ShowBox(m_parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;
 }
 
 TAnswer QtUserDialogs::YesNoCancel(const QString& text)
 {
-    const auto answer = QMessageBox::question(m_parent, Title(), text,
+    const auto answer = ShowBox(m_parent, QMessageBox::Question, text,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return TAnswer::Yes;

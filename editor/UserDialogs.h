@@ -8,6 +8,14 @@ class QWidget;
 
 namespace glimt {
 
+// The program's name as it writes it: the title of its main window and of every message box.
+QString ProgramName();
+
+// `text` with a zero-width space after every 20 characters of any run of more than 30 that
+// holds no blank, "/" or "-": a message box breaks its lines only at such places, and a long
+// name without them would run past the box's and the screen's edge.
+QString WrappableText(const QString& text);
+
 // The answer of a question box.
 enum class TAnswer { Yes, No, Cancel };
 
@@ -57,7 +65,10 @@ public:
     }
 };
 
-// Message boxes and file dialogs of Qt, parented to `parent` (may be null; not owned).
+// Message boxes and file dialogs of Qt, parented to `parent` (may be null; not owned). The
+// boxes are titled ProgramName(), show their text as plain text that wraps (WrappableText) and
+// stay on the screen: a text too tall for it shows its beginning and end, the whole of it under
+// "Show Details...".
 class QtUserDialogs : public IUserDialogs {
 public:
     explicit QtUserDialogs(QWidget* parent = nullptr) : m_parent(parent) {}

@@ -14,9 +14,9 @@ TfrmBrightness::TfrmBrightness(QWidget* parent)
     TrackBar2 = AddTrackBar(grid, 1, "TrackBar2", QStringLiteral("Contrast"), -100, 100, 0, [this] { TrackBar1Change(); });
 }
 
-void TfrmBrightness::Operation(TmyImagePal& image, bool preview)
+void TfrmBrightness::Operation(TmyImagePal& image)
 {
-    TmyAdjustments::AdjustBrightnessContrast(image, TrackBar1->Position(), TrackBar2->Position(), preview);
+    TmyAdjustments::AdjustBrightnessContrast(image, TrackBar1->Position(), TrackBar2->Position(), false);
 }
 
 void TfrmBrightness::Shown()

@@ -11,6 +11,6 @@ public:
     void TrackBar1Change() { UpdatePreview(); }
 
 protected:
-    void Operation(TmyImagePal& image, bool preview) override;
+    void Operation(TmyImagePal& image) override;
     void Shown() override;
 };

@@ -30,10 +30,10 @@ TfrmColorBalance::TfrmColorBalance(QWidget* parent)
     }
 }
 
-void TfrmColorBalance::Operation(TmyImagePal& image, bool preview)
+void TfrmColorBalance::Operation(TmyImagePal& image)
 {
     TmyAdjustments::AdjustColorBalance(image, TrackBar1->Position(), TrackBar2->Position(), TrackBar3->Position(),
-                                       preview);
+                                       false);
 }
 
 void TfrmColorBalance::Shown()

@@ -13,6 +13,6 @@ public:
     void AdvancedTrackBar1Change() { UpdatePreview(); }
 
 protected:
-    void Operation(TmyImagePal& image, bool preview) override;
+    void Operation(TmyImagePal& image) override;
     void Shown() override;
 };

@@ -9,6 +9,7 @@
 #include "editor/UserDialogs.h"
 #include "editor/formbrush.h"
 #include "editor/thumbnail.h"
+#include "engine/FileNames.h"
 #include "engine/Mypreview.h"
 #include "engine/Settings.h"
 #include "engine/language.h"
@@ -284,9 +285,13 @@ void TfrmDesk::FormCreate()
     Thumbnails->setFrameShape(QFrame::NoFrame);
     Thumbnails->PopupMenu = pmImages;
     Thumbnails->AlwaysSelected = true;
+    // The menu's commands act on the image the user points at: a right press makes it current.
+    Thumbnails->RightClickSelects = true;
     sideLayout->addWidget(Thumbnails);
-    // The side bar widens when the view's scroll bar comes and narrows when it goes.
+    // The side bar widens when the view's scroll bar comes and narrows when it goes, and
+    // follows its tiles when a caption needs another width.
     Thumbnails->verticalScrollBar()->installEventFilter(this);
+    connect(Thumbnails, &TThumbail::TilesResized, this, [this] { SizeSideBar(); });
     connect(Thumbnails, &TThumbail::OnClick, this, [this] { ActivateDocument(); });
     connect(Thumbnails, &TThumbail::OnItemClicked, this, [this] {
         ActivateDocument();
@@ -368,12 +373,12 @@ QString TfrmDesk::Caption() const
 
 QString TfrmDesk::CaptionFileName() const
 {
-    return m_filePath.isEmpty() ? Caption() : QFileInfo(m_filePath).fileName();
+    return m_filePath.isEmpty() ? Caption() : glimt::DisplayFileName(QFileInfo(m_filePath).fileName());
 }
 
 void TfrmDesk::UpdateCaption()
 {
-    setWindowTitle(Caption());
+    setWindowTitle(glimt::DisplayFileName(Caption()));
 }
 
 TmyImagePal* TfrmDesk::CurrentImage()
@@ -432,7 +437,8 @@ void TfrmDesk::DrawCells(const TmyImagePal& image, const QRect& cells)
     const QRect r = cells & QRect(0, 0, image.Width(), image.Height());
     if (r.isEmpty() || !Image1)
         return;
-    const bool blended = image.BitDepth >= 24;
+    // The rule of the whole render: only 32 bits mix partial alpha over the board.
+    const bool blended = image.BitDepth == 32;
     const glimt::Checkerboard checker = glimt::Checkerboard::FromOptions();
     const bool grid = GridVisible && Zoom >= 2;
     const glimt::TGridLook look = glimt::CurrentGrid();
@@ -529,6 +535,7 @@ void TfrmDesk::ActivateDocument()
             tools->UpdateBrushPreview();
         host->BuildWindowMenu();
     }
+    RefreshStatus();
     if (pnlSideBar->isVisible() && Thumbnails)
         Thumbnails->setFocus();
 }
@@ -583,6 +590,7 @@ void TfrmDesk::FillThumbnails()
     Thumbnails->LoadIconImages(*Icon);
     Thumbnails->SelectIndex(cmbImages->currentIndex());
     CenterImage();
+    Thumbnails->ScrollToItem(cmbImages->currentIndex());
 }
 
 void TfrmDesk::UpdateThumbnail()
@@ -599,6 +607,7 @@ void TfrmDesk::UpdateThumbnail()
     tile->SetGraphic(picture);
     tile->SetCaption(glimt::ImageTileCaption(*im));
     tile->update();
+    Thumbnails->ScrollToItem(index);
 }
 
 void TfrmDesk::cmbImagesChange()
@@ -617,8 +626,10 @@ void TfrmDesk::cmbImagesChange()
     glimt::IToolEngine* tools = ToolEngine();
     if (tools && Tag != 0 && tools->SelectionDocumentSlot() == Tag)
         tools->DropSelection();
-    if (Thumbnails)
+    if (Thumbnails) {
         Thumbnails->SelectIndex(index);
+        Thumbnails->ScrollToItem(index);
+    }
     Icon->Current = index;
     TmyImagePal& im = Icon->Image(index);
     Zoom = std::uint8_t(std::clamp<int>(im.Zoom, 1, 10));
@@ -633,6 +644,7 @@ void TfrmDesk::cmbImagesChange()
         host->UpdateImageNavActions();
     if (tools)
         tools->UpdateBrushPreview();
+    RefreshStatus();
 }
 
 void TfrmDesk::cmbZoomChange()

@@ -79,9 +79,10 @@ public:
     // Running number of an untitled document (0 while it has a file path).
     int UntitledNumber() const { return m_untitledNumber; }
     void SetUntitled(int number);
-    // The file path, or the translated "Untitled" and " - " followed by the number.
+    // The file path, or the translated "Untitled" and " - " followed by the number. The window
+    // shows it with the stray bytes of a name that is not valid UTF-8 as U+FFFD.
     QString Caption() const;
-    // The file-name part of the caption (the "%s1" of the save question).
+    // The file-name part of the caption as shown (the "%s1" of the save question).
     QString CaptionFileName() const;
 
     // --- fields other code reads and writes -----------------------------------------------
@@ -200,6 +201,10 @@ public:
     // Resamples the floating selection to W x H cells and redraws the layer.
     void ResizeSelection(int W, int H);
     void ShowSelectionStatus();
+    // The read-out of the image now current, after another image or document became current:
+    // the floating selection's rectangle while its layer shows here, else nothing (what the
+    // read-out held belonged to another image).
+    void RefreshStatus();
     // Moving the layer. The main window's arrow-key moves pass itself as sender with X or Y
     // plus or minus Zoom.
     void ImgSelMouseDown(QObject* sender, glimt::TMouseButton button, glimt::TShiftState shift, int X, int Y);

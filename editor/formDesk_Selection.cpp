@@ -2,12 +2,12 @@
 #include "editor/formDesk.h"
 
 #include "editor/DeskRender.h"
+#include "editor/DeskStatus.h"
 #include "editor/EditorHost.h"
 #include "editor/MyScroll.h"
 #include "editor/SelectionDrop.h"
 #include "engine/MyPainter.h"
 #include "engine/Settings.h"
-#include "engine/language.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -181,10 +181,9 @@ void TfrmDesk::RenderSelection(const TmyImagePal& image, const TmyImagePal& sele
             if (composite)
                 TmyPainter::CompositePixel(upper, lower, true);
             const TColor c = board.ColorAt(g, h);
-            const std::uint8_t a = std::uint8_t(255 - upper.A);
-            line[e] = qRgb(TmyPainter::LerpChannel(std::uint8_t(c & 0xFF), upper.R, a),
-                TmyPainter::LerpChannel(std::uint8_t((c >> 8) & 0xFF), upper.G, a),
-                TmyPainter::LerpChannel(std::uint8_t((c >> 16) & 0xFF), upper.B, a));
+            line[e] = qRgb(glimt::MixChannel(upper.R, std::uint8_t(c & 0xFF), upper.A),
+                glimt::MixChannel(upper.G, std::uint8_t((c >> 8) & 0xFF), upper.A),
+                glimt::MixChannel(upper.B, std::uint8_t((c >> 16) & 0xFF), upper.A));
         }
     }
     DrawSelectionGrid(canvas.x() - o.x(), canvas.x() + canvas.width() - o.x(), canvas.y() + canvas.height() - o.y(),
@@ -272,10 +271,18 @@ void TfrmDesk::ShowSelectionStatus()
     const int T = (ImgSel->y() - Image1->y()) / zoom;
     const int W = ImgSel->width() / zoom;
     const int H = ImgSel->height() / zoom;
-    host->SetStatusText(0, QStringLiteral("(%1,%2)-(%3,%4) %5:%6 %7:%8")
-                               .arg(L).arg(T).arg(L + W).arg(T + H)
-                               .arg(glimt::Msg("msgWidth", "W")).arg(W)
-                               .arg(glimt::Msg("msgHeight", "H")).arg(H));
+    host->SetStatusText(0, glimt::RectStatusText(L, T, L + W, T + H, W, H));
+}
+
+void TfrmDesk::RefreshStatus()
+{
+    glimt::IEditorHost* host = EditorHost();
+    if (!host)
+        return;
+    if (ImgSel->isHidden())
+        host->SetStatusText(0, QString());
+    else
+        ShowSelectionStatus();
 }
 
 void TfrmDesk::ImgSelMouseDown(QObject* sender, TMouseButton button, TShiftState, int X, int Y)

@@ -56,12 +56,14 @@ bool TfrmDimension::btnOKClick()
     }
     if (!TfrmNewImage::IsFormatUnique(*desk->Icon, NewWidth, NewHeight, image->BitDepth))
         return false;
-    desk->Undo->Push(*image);
-    desk->Saved = false;
-    host->UpdateUndoActions();
-    TmyAdjustments::ResizeImage(*image, NewWidth, NewHeight);
+    // Resized and fitted to a palette on a copy: while the palette question waits, the
+    // document and its canvas stay as they are.
+    TmyImagePal resized = *image;
+    TmyAdjustments::ResizeImage(resized, NewWidth, NewHeight);
+    host->ApplyPaletteAction(resized);
+    desk->BeginImageChange();
+    *image = std::move(resized);
     desk->Zoom = std::uint8_t(std::clamp<int>(image->Zoom, 1, 10));
-    host->ApplyPaletteAction(*image);
     desk->ShowImage(*image);
     TmyIcoIO::SortImages(*desk->Icon);
     desk->FillImageCombo(true);

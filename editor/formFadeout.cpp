@@ -136,15 +136,13 @@ void TfrmFadeout::TrackBar2Change()
     UpdatePreview();
 }
 
-void TfrmFadeout::Operation(TmyImagePal& image, bool)
+void TfrmFadeout::Operation(TmyImagePal& image)
 {
     ApplyFadeout(image, FillDirection, TrackBar1->Position(), TrackBar2->Position());
 }
 
 void TfrmFadeout::Shown()
 {
-    UpdatePreview();
-    preview1->CenterPreview();
     DrawStartSwatch();
     DrawEndSwatch();
 }

@@ -39,6 +39,6 @@ public:
     void DrawEndSwatch();
 
 protected:
-    void Operation(TmyImagePal& image, bool preview) override;
+    void Operation(TmyImagePal& image) override;
     void Shown() override;
 };

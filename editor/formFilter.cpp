@@ -187,9 +187,8 @@ void TfrmFilter::btnTestClick()
     TFilterKernel kernel;
     if (!Source || !ReadKernel(kernel))
         return;
-    WorkImage = *Source;
-    TmyFilter::ApplyFilterKernel(WorkImage, kernel, Options().FilterOnAlpha);
-    RenderPreview(WorkImage);
+    const bool onAlpha = Options().FilterOnAlpha;
+    PreviewOperation([&](TmyImagePal& image) { TmyFilter::ApplyFilterKernel(image, kernel, onAlpha); });
 }
 
 void TfrmFilter::btnOKClick()
@@ -202,7 +201,7 @@ void TfrmFilter::btnOKClick()
     emit FilterApplied();
 }
 
-void TfrmFilter::Operation(TmyImagePal& image, bool)
+void TfrmFilter::Operation(TmyImagePal& image)
 {
     TmyFilter::ApplyFilterKernel(image, GetFilterKernel(), Options().FilterOnAlpha);
 }
@@ -211,6 +210,13 @@ void TfrmFilter::Shown()
 {
     const QSignalBlocker block(cmbSample);
     cmbSample->setCurrentIndex(0);
+}
+
+void TfrmFilter::FirstPreview()
+{
+    // Only Test filters the preview: until then it shows the image unfiltered, as OK's
+    // palette rule leaves it.
+    PreviewOperation([](TmyImagePal&) {});
 }
 
 bool TfrmFilter::eventFilter(QObject* watched, QEvent* event)

@@ -45,8 +45,9 @@ signals:
     void FilterApplied();
 
 protected:
-    void Operation(TmyImagePal& image, bool preview) override;
+    void Operation(TmyImagePal& image) override;
     void Shown() override;
+    void FirstPreview() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -68,10 +68,10 @@ void TfrmHue::AdvancedTrackBar1Change()
     Image3->move(StripLeft(TrackBar1->Position()), 0);
 }
 
-void TfrmHue::Operation(TmyImagePal& image, bool preview)
+void TfrmHue::Operation(TmyImagePal& image)
 {
     TmyAdjustments::AdjustHueSatLight(image, TrackBar1->Position(), TrackBar2->Position(), TrackBar3->Position(),
-                                      preview);
+                                      false);
 }
 
 void TfrmHue::Shown()

@@ -25,6 +25,6 @@ public:
     static int StripLeft(int hue);
 
 protected:
-    void Operation(TmyImagePal& image, bool preview) override;
+    void Operation(TmyImagePal& image) override;
     void Shown() override;
 };

@@ -223,6 +223,7 @@ bool TfrmNewImage::btnOKClick()
     if (glimt::IToolEngine* tools = glimt::ToolEngine())
         tools->UpdateBrushPreview();
     desk->CenterImage();
+    desk->RefreshStatus();
     return true;
 }
 

@@ -13,7 +13,7 @@ TfrmOpacity::TfrmOpacity(QWidget* parent)
     TrackBar1 = AddTrackBar(grid, 0, "TrackBar1", QStringLiteral("Opacity"), -100, 100, 0, [this] { TrackBar1Change(); });
 }
 
-void TfrmOpacity::Operation(TmyImagePal& image, bool)
+void TfrmOpacity::Operation(TmyImagePal& image)
 {
     TmyAdjustments::AdjustOpacity(image, TrackBar1->Position());
 }

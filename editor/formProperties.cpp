@@ -3,6 +3,7 @@
 #include "editor/DialogParts.h"
 #include "editor/Translate.h"
 #include "editor/formDesk.h"
+#include "engine/FileNames.h"
 #include "engine/MyIcoIO.h"
 #include "engine/MyIcon.h"
 #include "engine/Mypreview.h"
@@ -140,8 +141,9 @@ void TfrmProperties::FormActivate()
     const TmyIcon* icon = m_desk ? m_desk->Icon.get() : nullptr;
     if (!icon)
         return;
-    // An untitled document has its caption as the name and no folder.
-    const QString path = m_desk->FilePath();
+    // An untitled document has its caption as the name and no folder. Stray bytes of a name
+    // that is not valid UTF-8 show as U+FFFD.
+    const QString path = glimt::DisplayFileName(m_desk->FilePath());
     const QString name = path.isEmpty() ? m_desk->Caption() : QFileInfo(path).fileName();
     const QString folder = path.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(path).path() + QLatin1Char('/'));
     lblName->setText(glimt::MsgS("msglblName", "Name: %s1", name));

@@ -1,14 +1,12 @@
 #include "editor/formRotate.h"
 
-#include "editor/EditorHost.h"
 #include "editor/DialogParts.h"
+#include "editor/Effects.h"
 #include "editor/Translate.h"
 #include "editor/UserDialogs.h"
-#include "editor/formDesk.h"
 #include "editor/framePreview.h"
 #include "engine/Settings.h"
 #include "engine/myadjustments.h"
-#include "engine/myselection.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -140,6 +138,9 @@ TfrmRotate::TfrmRotate(QWidget* parent) : QDialog(parent)
     body->addLayout(settings, 1);
     body->addWidget(grpPreview);
     layout->addLayout(body, 1);
+    lblPaletteNote = glimt::MakePaletteNote(this);
+    lblPaletteNote->setContentsMargins(10, 0, 8, 0);
+    layout->addWidget(lblPaletteNote);
 
     auto* Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -167,23 +168,9 @@ void TfrmRotate::showEvent(QShowEvent* event)
     FormShow();
 }
 
-TmyImagePal* TfrmRotate::Source(bool* isSelection) const
-{
-    glimt::IEditorHost* host = glimt::EditorHost();
-    TfrmDesk* desk = host ? host->ActiveDesk() : nullptr;
-    if (!desk || !desk->CurrentImage())
-        return nullptr;
-    glimt::IToolEngine* tools = glimt::ToolEngine();
-    tmyselection* s = tools ? tools->Selection() : nullptr;
-    const bool own = s && !s->IsEmpty() && s->DocumentSlot == host->ActiveSlot();
-    if (isSelection)
-        *isSelection = own;
-    return own ? &s->Image : desk->CurrentImage();
-}
-
 void TfrmRotate::FormShow()
 {
-    if (const TmyImagePal* source = Source())
+    if (const TmyImagePal* source = glimt::ActiveEffectTarget().Image)
         WorkImage.Assign(*source);
     preview1->SetBoxColor(Options().PrevColor);
     rbLeftClick();
@@ -201,47 +188,34 @@ bool TfrmRotate::SignedAngle(int& angle) const
 
 void TfrmRotate::rbLeftClick()
 {
-    const TmyImagePal* source = Source();
+    const glimt::TEffectTarget target = glimt::ActiveEffectTarget();
     int angle = 0;
     // An empty angle previews nothing until a number is typed.
-    if (!source || !SignedAngle(angle))
+    if (!target || !SignedAngle(angle))
         return;
-    const QPoint c = CenterDrag->CenterToImage(source->Width(), source->Height());
-    WorkImage.Assign(*source);
-    TmyAdjustments::RotateImage(WorkImage, c.x(), c.y(), angle);
+    const QPoint c = CenterDrag->CenterToImage(target.Image->Width(), target.Image->Height());
+    WorkImage.Assign(*target.Image);
+    const bool asks = glimt::PreviewEffectChange(
+        target, WorkImage, [&](TmyImagePal& image) { TmyAdjustments::RotateImage(image, c.x(), c.y(), angle); }, true);
+    lblPaletteNote->setVisible(asks);
     preview1->Render(WorkImage, Options().PrevColor);
 }
 
 bool TfrmRotate::btnOKClick()
 {
-    bool isSelection = false;
-    TmyImagePal* source = Source(&isSelection);
-    if (!source)
+    const glimt::TEffectTarget target = glimt::ActiveEffectTarget();
+    if (!target)
         return true;
     int angle = 0;
     if (!SignedAngle(angle)) {
         glimt::UserDialogs().Error(QStringLiteral("'%1' is not a valid integer value").arg(Edit1->text()));
         return false;
     }
-    const QPoint c = CenterDrag->CenterToImage(source->Width(), source->Height());
-    glimt::IEditorHost* host = glimt::EditorHost();
-    TfrmDesk* desk = host->ActiveDesk();
-    if (isSelection) {
-        // Changes of the floating selection are not recorded; its later resizes start from the
-        // turned pixels.
-        TmyAdjustments::RotateImage(*source, c.x(), c.y(), angle);
-        glimt::IToolEngine* tools = glimt::ToolEngine();
-        tools->ShowSelectionLayer(false);
-        tools->Selection()->OriginalImage = *source;
-        return true;
-    }
-    desk->Undo->Push(*source);
-    desk->Saved = false;
-    host->UpdateUndoActions();
-    TmyAdjustments::RotateImage(*source, c.x(), c.y(), angle);
-    host->ApplyPaletteAction(*source);
-    desk->ShowImage(*source);
-    host->DocumentShown(desk);
+    // The floating selection turns without an undo step, and its later resizes start from the
+    // turned pixels; the current image turns with one and is fitted back to its palette.
+    const QPoint c = CenterDrag->CenterToImage(target.Image->Width(), target.Image->Height());
+    glimt::ChangeEffectTarget(
+        target, [&](TmyImagePal& image) { TmyAdjustments::RotateImage(image, c.x(), c.y(), angle); }, true);
     return true;
 }
 

@@ -31,7 +31,8 @@ public:
     // Picks the image to turn (the floating selection of the active document, else its current
     // image) and previews it.
     void FormShow();
-    // Redraws the preview from the image to turn.
+    // Redraws the preview from the image to turn, as OK would leave it (the palette fit of a
+    // paletted image included; where OK is to ask about the palette, kept, and the note says so).
     void rbLeftClick();
     // Turns the image; false (after the message) when the angle is no number.
     bool btnOKClick();
@@ -61,6 +62,8 @@ public:
     QGroupBox* grpPreview = nullptr;
     // The turned copy at its real size; a copy larger than the box is panned by dragging it.
     Tpreview* preview1 = nullptr;
+    // Below the settings, shown while OK is to ask whether the palette changes.
+    QLabel* lblPaletteNote = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
@@ -69,9 +72,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The image the dialog turns, and whether it is the floating selection's; null without a
-    // document.
-    TmyImagePal* Source(bool* isSelection = nullptr) const;
     // The signed angle (negative to the left); false when the edit holds no number.
     bool SignedAngle(int& angle) const;
 };

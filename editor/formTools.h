@@ -127,7 +127,7 @@ private:
 
     tmyselection m_selection;
     TfrmText* m_frmText = nullptr; // owned through Qt parenting
-    glimt::QtClipboard m_clipboard;
+    glimt::SystemClipboard m_clipboard;
     tmyClipMngr m_clipManager{m_clipboard};
     glimt::IPaintColors* m_colors = nullptr;
 };

@@ -140,13 +140,14 @@ void TfrmTools::ApplySelectionResult(TfrmDesk& desk, const glimt::TToolResult& r
 
 void TfrmTools::TextToolEvent(TfrmDesk& desk, QPoint cell, std::uint8_t button)
 {
+    const TmyPixel fore = m_colors ? m_colors->ForeColor() : ForeColor;
+    const TmyPixel back = m_colors ? m_colors->BackColor() : BackColor;
     glimt::TTextChoice text;
-    const bool accepted = AskText ? AskText(text) : TextDialog()->Execute(text);
+    // The dialog previews in the colour of the button that placed the text.
+    const bool accepted = AskText ? AskText(text) : TextDialog()->Execute(text, button == 0 ? fore : back);
     if (!accepted || text.Text.isEmpty())
         return;
     DropSelection();
-    const TmyPixel fore = m_colors ? m_colors->ForeColor() : ForeColor;
-    const TmyPixel back = m_colors ? m_colors->BackColor() : BackColor;
     if (!glimt::FloatText(m_selection, text, button, fore, back, Options().SmoothEdges, desk.Tag))
         return;
     const int zoom = std::max<int>(1, desk.Zoom);

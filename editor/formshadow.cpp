@@ -109,14 +109,8 @@ void TfrmShadow::StyleClick(std::uint8_t style)
     UpdatePreview();
 }
 
-void TfrmShadow::Operation(TmyImagePal& image, bool)
+void TfrmShadow::Operation(TmyImagePal& image)
 {
     ApplyShadow(image, ShadowStyle, std::uint8_t(TrackBar1->Position()), std::uint8_t(TrackBar2->Position()),
                 std::uint8_t(TrackBar3->Position()), TrackBar4->Position());
-}
-
-void TfrmShadow::Shown()
-{
-    UpdatePreview();
-    preview1->CenterPreview();
 }

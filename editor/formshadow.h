@@ -34,6 +34,5 @@ public:
     void TrackBar4Change() { UpdatePreview(); }
 
 protected:
-    void Operation(TmyImagePal& image, bool preview) override;
-    void Shown() override;
+    void Operation(TmyImagePal& image) override;
 };

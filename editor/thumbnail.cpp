@@ -145,23 +145,65 @@ void TThumbail::SetShowCaption(bool show)
     FitTilesToCaptions();
 }
 
+int TThumbail::CaptionWidthNeed(const TThumbnailItem* item) const
+{
+    if (!item->FileName.isEmpty() || item->Caption.isEmpty())
+        return 0;
+    return item->fontMetrics().horizontalAdvance(item->Caption) + 6;
+}
+
 int TThumbail::TileWidth() const
 {
     int width = m_thumbnailSize;
     if (!m_showCaption)
         return width;
     for (const TThumbnailItem* item : Items)
-        if (item->FileName.isEmpty() && !item->Caption.isEmpty())
-            width = std::max(width, item->fontMetrics().horizontalAdvance(item->Caption) + 6);
+        width = std::max(width, CaptionWidthNeed(item));
     return width;
+}
+
+int TThumbail::CaptionRows() const
+{
+    if (!m_showCaption)
+        return 1;
+    const int width = TileWidth();
+    int rows = 1;
+    for (const TThumbnailItem* item : Items)
+        rows = std::max(rows, int(item->CaptionLines(item->Caption, width).size()));
+    return rows;
 }
 
 void TThumbail::FitTilesToCaptions()
 {
     const int width = TileWidth();
+    const int rows = CaptionRows();
+    const bool changed = width != m_tileWidth || rows != m_captionRows;
+    m_tileWidth = width;
+    m_captionRows = rows;
     for (TThumbnailItem* item : Items)
-        item->SetMinWidth(width);
+        item->SetCaptionBox(width, rows);
     LayoutItems();
+    if (changed)
+        emit TilesResized(this);
+}
+
+void TThumbail::ItemCaptionChanged(TThumbnailItem* item)
+{
+    // While a loader fills the view, the tiles only grow for a caption that needs it; the
+    // loader fits them all once it is done.
+    if (Busy && (!m_showCaption
+                 || (CaptionWidthNeed(item) <= m_tileWidth
+                     && item->CaptionLines(item->Caption, m_tileWidth).size() <= m_captionRows)))
+        return;
+    FitTilesToCaptions();
+}
+
+void TThumbail::ScrollToItem(int i)
+{
+    if (i < 0 || i >= Count())
+        return;
+    // The margin is the gap between the tiles, so that a tile seen whole moves nothing.
+    ensureWidgetVisible(Items[std::size_t(i)], 0, 5);
 }
 
 void TThumbail::changeEvent(QEvent* event)
@@ -184,6 +226,8 @@ TThumbnailItem* TThumbail::AddItem()
     auto* item = new TThumbnailItem(widget(), m_thumbnailSize, Count());
     Items.push_back(item);
     item->SetShowCaption(m_showCaption);
+    item->SetCaptionBox(m_tileWidth, m_captionRows);
+    connect(item, &TThumbnailItem::CaptionChanged, this, &TThumbail::ItemCaptionChanged);
     connect(item, &TThumbnailItem::MouseDown, this, &TThumbail::ItemMouseDown);
     connect(item, &TThumbnailItem::MouseMove, this, &TThumbail::ItemMouseMove);
     connect(item, &TThumbnailItem::MouseUp, this, &TThumbail::ItemMouseUp);
@@ -202,6 +246,8 @@ void TThumbail::ClearItems()
     Items.clear();
     SelectedIndices.clear();
     LayoutEnabled = true;
+    m_tileWidth = m_thumbnailSize;
+    m_captionRows = 1;
     UpdateContentHeight();
 }
 
@@ -446,6 +492,7 @@ void TThumbail::LoadFolder(const QString& folder)
             SetStatusText(glimt::Msg("msgSearch", "Searching image files... Press Esc to stop"));
             QCoreApplication::processEvents();
         }
+        FitTilesToCaptions();
     }
     SetStatusText(glimt::MsgI("msgObject", "%i1 objects", tiles));
 }
@@ -555,7 +602,20 @@ void TThumbail::ItemMouseDown(TThumbnailItem* item, Qt::MouseButton button, Qt::
 {
     const EventModifiers held(*this, mods);
     MouseIsDown = true;
-    if (Busy || button != Qt::LeftButton)
+    if (Busy)
+        return;
+    if (button == Qt::RightButton && RightClickSelects) {
+        // The tile pointed at becomes the selection, as a click would make it, before the
+        // menu opens at the release; a tile selected already keeps the selection as it is.
+        if (SelectionMode == TSelectMode::smNone || item->Selected)
+            return;
+        ClearSelection();
+        SelectItem(item->Index);
+        emit OnItemClicked(this);
+        ShowSelectionStatus();
+        return;
+    }
+    if (button != Qt::LeftButton)
         return;
     DownPos = QPoint(x, y);
     const int index = item->Index;

@@ -99,10 +99,18 @@ public:
     void LayoutItems();
     // The width of the view's tiles: ThumbnailSize, or with captions shown as much wider as
     // the widest caption the program made itself needs (image formats, icon and frame
-    // numbers read whole; a file name too long for its tile ends in "..." instead).
+    // numbers read on one line; a file name wraps within its tile instead).
     int TileWidth() const;
-    // Sizes every tile for the captions it now carries, in the view's present font.
+    // The lines of the view's caption strips: as many as its longest caption needs at
+    // TileWidth (1 without captions).
+    int CaptionRows() const;
+    // Sizes every tile for the captions it now carries, in the view's present font, so that
+    // each reads whole.
     void FitTilesToCaptions();
+    // Scrolls the view so that tile `i` is seen whole, when it is not.
+    void ScrollToItem(int i);
+    // A right press on a tile selects it as a left press does before the pop-up menu opens.
+    bool RightClickSelects = false;
 
 signals:
     void OnItemClicked(TThumbail* sender);
@@ -110,6 +118,8 @@ signals:
     void OnClick(TThumbail* sender);
     // A drag of the selection begins (CanDrag); the receiver reads SelectedIndices.
     void OnStartDrag(TThumbail* sender);
+    // The tiles took another size for their captions.
+    void TilesResized(TThumbail* sender);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -131,9 +141,15 @@ private:
     void ItemDblClick(TThumbnailItem* item);
     void PopupAtCursor();
     void UpdateContentHeight();
+    // Width a tile's caption needs on one line (0 for a file name, which wraps).
+    int CaptionWidthNeed(const TThumbnailItem* item) const;
+    void ItemCaptionChanged(TThumbnailItem* item);
 
     int m_thumbnailSize = 0;
     bool m_showCaption = false;
+    // What FitTilesToCaptions gave the tiles last.
+    int m_tileWidth = 0;
+    int m_captionRows = 1;
     Qt::KeyboardModifiers m_eventMods;
     bool m_inMouseEvent = false;
     bool m_wheelDetached = false; // a button is down on empty space

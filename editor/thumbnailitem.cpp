@@ -29,8 +29,11 @@ TThumbnailItem::TThumbnailItem(QWidget* parent, int size, int index)
 
 void TThumbnailItem::SetCaption(const QString& text)
 {
+    const bool changed = text != Caption;
     Caption = text;
     setToolTip(text);
+    if (changed)
+        emit CaptionChanged(this);
 }
 
 void TThumbnailItem::SetFileName(const QString& path)
@@ -54,17 +57,80 @@ void TThumbnailItem::SetShowCaption(bool b)
     Fit();
 }
 
-void TThumbnailItem::SetMinWidth(int width)
+void TThumbnailItem::SetCaptionBox(int minWidth, int rows)
 {
-    if (width == MinWidth)
+    rows = std::max(1, rows);
+    if (minWidth == MinWidth && rows == CaptionRows)
         return;
-    MinWidth = width;
+    MinWidth = minWidth;
+    CaptionRows = rows;
     Fit();
 }
 
 int TThumbnailItem::CaptionHeight() const
 {
-    return std::max(20, fontMetrics().height() + 4);
+    return std::max(20, CaptionRows * fontMetrics().height() + 4);
+}
+
+namespace {
+
+// Room a caption leaves beside its text in a tile of `width` pixels.
+int CaptionRoom(int width)
+{
+    return width - 4;
+}
+
+bool BreaksAfter(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.');
+}
+
+} // namespace
+
+QStringList TThumbnailItem::CaptionLines(const QString& text, int width) const
+{
+    const QFontMetrics fm(font());
+    const int room = CaptionRoom(width);
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        // The longest run from `start` that fits (a run grows wider with every character),
+        // found by halving; at least one character.
+        qsizetype lo = start + 1, hi = n;
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (fm.horizontalAdvance(text.mid(start, mid - start)) <= room)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        qsizetype end = lo;
+        // A line that leaves text for the next one ends after its last break, when it has one.
+        if (end < n) {
+            for (qsizetype k = end; k > start + 1; --k) {
+                if (BreaksAfter(text[k - 1])) {
+                    end = k;
+                    break;
+                }
+            }
+        }
+        lines.append(text.mid(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+QStringList TThumbnailItem::ShownCaption() const
+{
+    QStringList lines = CaptionLines(Caption, width());
+    if (lines.size() > CaptionRows) {
+        // The last line takes what is left, shortened with "...".
+        const QString rest = lines.mid(CaptionRows - 1).join(QString());
+        lines = lines.mid(0, CaptionRows - 1);
+        lines.append(FitCaption(rest));
+    }
+    return lines;
 }
 
 void TThumbnailItem::Fit()
@@ -79,8 +145,11 @@ void TThumbnailItem::Fit()
 void TThumbnailItem::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         Fit();
+        if (ShowCaption)
+            emit CaptionChanged(this);
+    }
 }
 
 void TThumbnailItem::SetEnabled(bool b)
@@ -171,12 +240,15 @@ void TThumbnailItem::paintEvent(QPaintEvent*)
             p.drawRoundedRect(QRect(1, 1, w - 3, ph - 3), 5, 5);
         else
             p.drawRoundedRect(QRect(0, 0, w - 1, ph - 1), 5, 5);
-        const QString text = FitCaption(Caption);
         p.setPen(pen);
         if (!Enabled)
             p.fillRect(QRect(0, ph, w, strip), pal.color(QPalette::Window));
-        const int tw = p.fontMetrics().horizontalAdvance(text);
-        p.drawText(QPoint((w - tw) / 2, ph + 2 + p.fontMetrics().ascent()), text);
+        const QFontMetrics fm = p.fontMetrics();
+        int baseline = ph + 2 + fm.ascent();
+        for (const QString& line : ShownCaption()) {
+            p.drawText(QPoint((w - fm.horizontalAdvance(line)) / 2, baseline), line);
+            baseline += fm.height();
+        }
     } else {
         if (Selected)
             p.drawRoundedRect(QRect(1, 1, w - 3, h - 3), 5, 5);

@@ -1,14 +1,15 @@
 #pragma once
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // One tile of a thumbnail view: a square picture area of Size pixels, the picture fitted into
 // Size - 10 of them (never enlarged beyond the source picture), and, optionally, a caption strip
-// below it, 20 pixels high or as high as the tile's font needs. With a caption the tile is as
-// wide as the view asks (MinWidth, for captions that must read whole), the picture area in
-// its middle. The tile keeps only the bitmap at its fitted size. Its parent is the view's
-// viewport.
+// below it, 20 pixels high or as high as the tile's font needs for CaptionRows lines. With a
+// caption the tile is as wide as the view asks (MinWidth, for captions that must read whole),
+// the picture area in its middle; a caption wider than the tile wraps onto the strip's lines.
+// The tile keeps only the bitmap at its fitted size. Its parent is the view's viewport.
 class TThumbnailItem : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,9 @@ public:
     int PictureHeight = 0;
     // The width a captioned tile takes at least (0: Size).
     int MinWidth = 0;
+    // Lines of the caption strip; the view gives all its tiles as many as its longest caption
+    // needs, so that the rows of its grid stay even.
+    int CaptionRows = 1;
 
     void SetCaption(const QString& text);
     // Stores the path and captions the tile with its file-name part.
@@ -33,9 +37,17 @@ public:
     void SetThumbnailSize(int n);
     void SetShowCaption(bool b);
     void SetEnabled(bool b);
-    void SetMinWidth(int width);
+    // The tile's width at least and the lines of its caption strip.
+    void SetCaptionBox(int minWidth, int rows);
     // The height of the caption strip in the tile's font.
     int CaptionHeight() const;
+    // `text` broken into lines no wider than a tile of `width` pixels leaves for its caption,
+    // after a space, "-", "_" or "." where one falls in the line, else after the last character
+    // that fits (every line takes at least one). The lines joined are the text.
+    QStringList CaptionLines(const QString& text, int width) const;
+    // The caption's lines as the tile draws them: whole when the strip has lines enough, else
+    // the last line shortened by FitCaption.
+    QStringList ShownCaption() const;
     // The tile's picture: `graphic` fitted and stretched into Bitmap. `pictureWidth` and
     // `pictureHeight` are the source's own size (larger than the graphic when it was decoded
     // at a reduced scale); 0 takes the graphic's size.
@@ -52,6 +64,8 @@ signals:
     void MouseMove(TThumbnailItem* item, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int x, int y);
     void MouseUp(TThumbnailItem* item, Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
     void DblClick(TThumbnailItem* item);
+    // The caption or the font it is measured in changed.
+    void CaptionChanged(TThumbnailItem* item);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,27 +1,75 @@
 #pragma once
+#include "engine/myimport.h"
+
+#include <QByteArray>
 #include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace glimt {
 
-// The system clipboard as the core sees it: one picture, put there as a plain bitmap without
-// alpha. The program uses QtClipboard; tests use a fake.
+class X11ClipboardReader;
+
+// The system clipboard as the program sees it. Reading never waits for the program that owns
+// the clipboard: every question is answered later, from the event loop of the thread that
+// asked, so an owner that hangs holds up nothing. A newer question of the same kind replaces
+// the one before it, whose answer then never comes.
 class IClipboard {
 public:
+    using FormatsAnswer = std::function<void(const QStringList& formats)>;
+    using DataAnswer = std::function<void(const std::optional<QByteArray>& bytes)>;
+
     virtual ~IClipboard() = default;
-    // True when the clipboard holds a picture.
-    virtual bool HasBitmap() const = 0;
-    // The picture on the clipboard; a null image when there is none.
-    virtual QImage Bitmap() const = 0;
-    // Replaces the clipboard's content by the picture.
+    // Asks which formats (MIME types) the clipboard offers. An owner that gives no answer in
+    // time counts as offering none.
+    virtual void AskFormats(FormatsAnswer answer) = 0;
+    // Asks for the bytes of one offered format; no value when the owner gave none in time.
+    virtual void ReadFormat(const QString& format, DataAnswer answer) = 0;
+    // Replaces the clipboard's content by the picture, as a plain bitmap without alpha.
     virtual void SetBitmap(const QImage& bitmap) = 0;
 };
 
-// The application's clipboard (QGuiApplication::clipboard()); needs a QGuiApplication.
-class QtClipboard : public IClipboard {
+// The application's clipboard; needs a QGuiApplication. Under X11 it is read over a display
+// connection and a thread of its own (X11ClipboardReader), since Qt's own reading stops the
+// whole program while it waits for the owner. Elsewhere Qt's clipboard is read, from a queued
+// call: on Wayland the offered formats are known without asking the owner and Qt bounds the
+// wait for data itself; the offscreen platform's clipboard lives in the program.
+class SystemClipboard : public QObject, public IClipboard {
 public:
-    bool HasBitmap() const override;
-    QImage Bitmap() const override;
+    // How long an owner may take: for the list of formats, and for each piece of data.
+    static constexpr int FormatsPatienceMs = 30000;
+    static constexpr int DataPatienceMs = 5000;
+
+    SystemClipboard();
+    ~SystemClipboard() override;
+    void AskFormats(FormatsAnswer answer) override;
+    void ReadFormat(const QString& format, DataAnswer answer) override;
     void SetBitmap(const QImage& bitmap) override;
+
+private:
+    X11ClipboardReader* X11();
+
+    std::unique_ptr<X11ClipboardReader> m_x11;
+    std::uint64_t m_formatsQuestion = 0;
+    std::uint64_t m_dataQuestion = 0;
 };
+
+// The format a paste reads, among those the clipboard offers: a picture format (PNG first,
+// then bitmaps, JPEG, GIF, the program's own picture, any other picture Qt can read), else a
+// list of files; empty when none of them can give a picture.
+QString PasteFormat(const QStringList& formats);
+
+// The picture in the clipboard's `bytes` of `format` (one PasteFormat chose), with what its
+// alpha means: a picture with an alpha channel keeps it unless all of it is 0 (then the fourth
+// byte is padding), other pictures are opaque. A list of files gives its first local file,
+// read as a picture file (regular files only: a FIFO or a device is refused without waiting).
+// Throws glimt::Error when the data cannot be read as a picture or the picture is larger than
+// the readers accept.
+PictureBitmap DecodeClipboardPicture(const QString& format, const QByteArray& bytes);
 
 } // namespace glimt

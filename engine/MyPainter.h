@@ -40,6 +40,16 @@ TColor CheckerColor(std::int32_t x, std::int32_t y);
 
 namespace glimt {
 
+// A channel of `top` at opacity `alpha` over `bottom`, rounded to the nearest whole value:
+// (alpha x top + (255 - alpha) x bottom) / 255 (no exact half can occur). Alpha 255 gives
+// `top` and alpha 0 gives `bottom` exactly. The canvas shows pixels over the checkerboard
+// with it, so that an opaque pixel shows its own colour and a transparent one the board's;
+// LerpChannel, one level short at the top, stays with the preview and export routines.
+constexpr std::uint8_t MixChannel(std::uint8_t top, std::uint8_t bottom, std::uint8_t alpha)
+{
+    return std::uint8_t((unsigned(alpha) * top + unsigned(255 - alpha) * bottom + 127) / 255);
+}
+
 // The checkerboard of given settings, for loops that must not consult the settings per pixel.
 // Cells are (x div CellSize) by (y div CellSize); CellSize must be at least 1.
 struct Checkerboard {

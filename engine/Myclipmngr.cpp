@@ -4,7 +4,6 @@
 #include "engine/myimport.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace {
 
@@ -25,29 +24,24 @@ void tmyClipMngr::CopyImage(const TmyImagePal& image)
     m_clipboard.SetBitmap(OverWhite(OwnCopy));
 }
 
-bool tmyClipMngr::PasteImage(TmyImagePal& image, TmyImagePal& original, int TargetHeight, int TargetWidth)
+void tmyClipMngr::PasteImage(const glimt::PictureBitmap& bitmap, TmyImagePal& image, TmyImagePal& original,
+                             int TargetHeight, int TargetWidth)
 {
-    if (!m_clipboard.HasBitmap())
-        return false;
-    const QImage bitmap = m_clipboard.Bitmap();
-    // A picture no image can hold is refused before any copy of it is made.
-    if (bitmap.isNull() || std::int64_t(bitmap.width()) * bitmap.height() > TmyImage::MaxPixels)
-        return false;
     TargetHeight = std::max(TargetHeight, 1);
     TargetWidth = std::max(TargetWidth, 1);
     // Placing keeps the target's depth; at 32 bits our own copy keeps its alpha through it.
     image.BitDepth = 32;
     image.Palette.reset();
-    if (SameAsOwnCopy(bitmap, OverWhite(OwnCopy))) {
+    const bool own = bitmap.Pixels.Width() == OwnCopy.Width() && bitmap.Pixels.Height() == OwnCopy.Height()
+        && SameAsOwnCopy(bitmap.Pixels.ToQImage(), OverWhite(OwnCopy));
+    if (own) {
         TmyImport::PasteImageToImage(OwnCopy, image, TargetHeight, TargetWidth);
     } else {
         image.SetSize(1, 1);
-        const glimt::BitmapAlpha alpha = bitmap.hasAlphaChannel() ? glimt::BitmapAlpha::FourthByte : glimt::BitmapAlpha::Opaque;
-        TmyImport::BitmapToImage({TmyImage::FromQImage(bitmap), alpha}, image, TargetHeight, TargetWidth);
+        TmyImport::BitmapToImage(bitmap, image, TargetHeight, TargetWidth);
         image.Palette.reset();
     }
     original = image;
-    return true;
 }
 
 bool tmyClipMngr::SameAsOwnCopy(const QImage& bitmap, const QImage& graphic)

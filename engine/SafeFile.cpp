@@ -1,6 +1,7 @@
 #include "engine/SafeFile.h"
 
 #include "engine/Errors.h"
+#include "engine/FileNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,28 +20,30 @@ namespace glimt {
 bool IsRegularFile(const QString& path)
 {
     struct stat st {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.isEmpty() && ::stat(FileNameBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void OpenRegularFileForReading(QFile& file, const QString& path)
 {
     // Opened without blocking, then checked on the opened descriptor itself: a name that is
     // swapped for a FIFO between a check and the open cannot make the open wait.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // The name's own bytes are opened, so that a name that is not valid UTF-8 is reached too.
+    const int fd = ::open(FileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        throw FileError(QStringLiteral("Cannot open file \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
+        throw FileError(QStringLiteral("Cannot open file \"%1\": %2")
+                            .arg(DisplayFileName(path), QString::fromLocal8Bit(std::strerror(error))),
                         path);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw FileError(QStringLiteral("Cannot open file \"%1\": not a regular file").arg(path), path);
+        throw FileError(QStringLiteral("Cannot open file \"%1\": not a regular file").arg(DisplayFileName(path)), path);
     }
     // Reads of a regular file never wait, so the non-blocking flag changes nothing from here.
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw FileError(QStringLiteral("Cannot open file \"%1\": %2").arg(path, file.errorString()), path);
+        throw FileError(QStringLiteral("Cannot open file \"%1\": %2").arg(DisplayFileName(path), file.errorString()), path);
     }
 }
 
@@ -66,12 +69,12 @@ QString SystemReason(int error)
 
 [[noreturn]] void FailCreate(const QString& path, const QString& reason)
 {
-    throw FileError(QStringLiteral("Cannot create file \"%1\": %2").arg(path, reason), path, reason);
+    throw FileError(QStringLiteral("Cannot create file \"%1\": %2").arg(DisplayFileName(path), reason), path, reason);
 }
 
 [[noreturn]] void FailWrite(const QString& path, const QString& reason)
 {
-    throw FileError(QStringLiteral("Cannot write file \"%1\": %2").arg(path, reason), path, reason);
+    throw FileError(QStringLiteral("Cannot write file \"%1\": %2").arg(DisplayFileName(path), reason), path, reason);
 }
 
 // A file descriptor closed with the object.
@@ -120,7 +123,7 @@ void SplitPath(const QByteArray& path, QByteArray& folder, QByteArray& name)
 // target gets the new content.
 void FindTarget(const QString& path, Target& target)
 {
-    QByteArray file = QFile::encodeName(path);
+    QByteArray file = FileNameBytes(path);
     for (int hops = 0;; ++hops) {
         QByteArray folder;
         SplitPath(file, folder, target.name);

@@ -5,6 +5,9 @@
 
 namespace glimt {
 
+// Every routine takes a name's bytes as glimt::FileNameBytes gives them, so that names that
+// are not valid UTF-8 (engine/FileNames.h) are read and written like any other.
+
 // True when `path` names a regular file (symbolic links followed): not a folder, a FIFO, a
 // socket or a device, whose reading could block or never end.
 bool IsRegularFile(const QString& path);

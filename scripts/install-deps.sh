@@ -10,12 +10,15 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev
+  libxcb1-dev
   xvfb xauth fonts-dejavu-core
   binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686
   xdotool
 )
-optional_tests=(nsis-common)
+# nsis-common: real icons; xdg-utils, file and libglib2.0-bin: opening an associated icon the
+# way desktops do (xdg-open, gio open).
+optional_tests=(nsis-common xdg-utils file libglib2.0-bin)
 fuzz_packages=(clang libfuzzer-14-dev libclang-rt-14-dev)
 
 want=("${packages[@]}" "${optional_tests[@]}")

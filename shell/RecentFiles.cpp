@@ -1,11 +1,16 @@
 #include "shell/RecentFiles.h"
 
+#include "engine/FileNames.h"
 #include "engine/Settings.h"
 
 namespace glimt {
 
 void AddRecentFile(TOptions& options, const QString& path)
 {
+    // The settings file holds text: a name that is not valid UTF-8 would come back from it as
+    // another name, so it is not recorded at all.
+    if (HasStrayBytes(path))
+        return;
     int i = 1;
     while (i <= 10 && !options.GetRecentFile(i).isEmpty() && options.GetRecentFile(i) != path)
         ++i;

@@ -32,6 +32,11 @@ bool ShellPrompts::PickGifFrames(const QString& fileName, int targetWidth, int t
     return RunFramesDialog(fileName, targetWidth, targetHeight, targetDepth);
 }
 
+GlimtApplication::GlimtApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(ProgramName());
+}
+
 bool GlimtApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;

@@ -16,10 +16,11 @@ public:
 };
 
 // The application object: an exception that escapes an event handler is shown in an error
-// box instead of crossing Qt's event loop.
+// box instead of crossing Qt's event loop. It carries the program's name as the program writes
+// it (the window class and whatever Qt names after the application), not the executable's.
 class GlimtApplication : public QApplication {
 public:
-    GlimtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    GlimtApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -7,14 +7,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QScrollBar>
 #include <QMenu>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -70,10 +73,11 @@ TfrmExplorer::TfrmExplorer(TfrmMain* main) : QWidget(main, Qt::Tool), m_main(mai
     stTree->setObjectName(QStringLiteral("stTree"));
     stTree->setHeaderHidden(true);
     stTree->setRootIsDecorated(false);
-    m_model = FolderModel(this);
-    stTree->setModel(m_model);
-    for (int c = 1; c < m_model->columnCount(); ++c)
-        stTree->hideColumn(c);
+    // The user taking the tree in hand ends the bringing of a folder into view.
+    stTree->installEventFilter(this);
+    stTree->viewport()->installEventFilter(this);
+    stTree->verticalScrollBar()->installEventFilter(this);
+    SetModel(FolderModel(this));
 
     pmExtract = new QMenu(this);
     pmExtract->setObjectName(QStringLiteral("pmExtract"));
@@ -100,7 +104,6 @@ TfrmExplorer::TfrmExplorer(TfrmMain* main) : QWidget(main, Qt::Tool), m_main(mai
     connect(btnRefresh, &QToolButton::clicked, this, &TfrmExplorer::btnRefreshClick);
     connect(btnFileName, &QToolButton::clicked, this, &TfrmExplorer::btnFileNameClick);
     connect(tbSize, &QSlider::valueChanged, this, &TfrmExplorer::tbSizeChange);
-    connect(stTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmExplorer::stTreeChange);
     connect(Thumbnails, &TThumbail::OnItemDblClicked, this, &TfrmExplorer::ThumbDblClick);
     SelectFolder(QDir::homePath());
     glimt::TranslateForm(this);
@@ -118,19 +121,79 @@ QString TfrmExplorer::CurrentPath() const
     return index.isValid() ? m_model->filePath(index) : QString();
 }
 
+void TfrmExplorer::SetModel(QFileSystemModel* model)
+{
+    m_model = model;
+    stTree->setModel(m_model);
+    for (int c = 1; c < m_model->columnCount(); ++c)
+        stTree->hideColumn(c);
+    connect(stTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmExplorer::stTreeChange);
+    // The folders arrive from the disk in the background, and are sorted after they came.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, &TfrmExplorer::QueueReveal);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TfrmExplorer::QueueReveal);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &TfrmExplorer::QueueReveal);
+}
+
 void TfrmExplorer::SelectFolder(const QString& folder)
 {
     const QModelIndex index = m_model->index(folder);
     if (!index.isValid())
         return;
-    stTree->setCurrentIndex(index);
-    stTree->scrollTo(index);
+    m_reveal = m_model->filePath(index);
+    ApplyReveal();
+}
+
+void TfrmExplorer::QueueReveal()
+{
+    if (m_reveal.isEmpty() || m_revealQueued)
+        return;
+    m_revealQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_revealQueued = false;
+        ApplyReveal();
+    });
+}
+
+void TfrmExplorer::ApplyReveal()
+{
+    if (m_reveal.isEmpty())
+        return;
+    const QModelIndex index = m_model->index(m_reveal);
+    if (!index.isValid())
+        return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+        if (!stTree->isExpanded(parent))
+            stTree->expand(parent);
+    }
+    if (!stTree->isExpanded(index))
+        stTree->expand(index);
+    if (stTree->currentIndex() != index)
+        stTree->setCurrentIndex(index);
+    // In the middle of the tree: the folders around it and the first ones inside it are seen.
+    stTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+bool TfrmExplorer::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        m_reveal.clear();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmExplorer::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     SaveDockRect();
+    // Shown, the tree holds the folders as they are now, also those made since it last read them.
+    ReadTree();
     ShowFolder(CurrentPath());
 }
 
@@ -160,26 +223,34 @@ void TfrmExplorer::stTreeChange()
         ShowFolder(CurrentPath());
 }
 
-void TfrmExplorer::btnRefreshClick()
+void TfrmExplorer::ReadTree()
 {
-    const QString path = CurrentPath();
+    QString path = m_reveal.isEmpty() ? CurrentPath() : m_reveal;
+    // A folder removed since gives way to the nearest one above it.
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        path = parent == path ? QString() : parent;
+    }
+    const bool wasEnabled = TreeChangeEnabled;
     TreeChangeEnabled = false;
     struct Enable {
         bool& flag;
-        ~Enable() { flag = true; }
-    } enable{TreeChangeEnabled};
-    // A new model reads the folders again; the selection it restores loads nothing.
+        bool value;
+        ~Enable() { flag = value; }
+    } enable{TreeChangeEnabled, wasEnabled};
     QFileSystemModel* old = m_model;
     QItemSelectionModel* oldSelection = stTree->selectionModel();
-    m_model = FolderModel(this);
     // The view makes a selection model for the new model and leaves the old one to us.
-    stTree->setModel(m_model);
+    SetModel(FolderModel(this));
     oldSelection->deleteLater();
-    for (int c = 1; c < m_model->columnCount(); ++c)
-        stTree->hideColumn(c);
-    connect(stTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmExplorer::stTreeChange);
     old->deleteLater();
-    SelectFolder(path);
+    if (!path.isEmpty())
+        SelectFolder(path);
+}
+
+void TfrmExplorer::btnRefreshClick()
+{
+    ReadTree();
     ShowFolder(CurrentPath());
 }
 
@@ -199,16 +270,24 @@ void TfrmExplorer::ShowFolder(const QString& path)
     if (!Thumbnails)
         return;
     const QList<QWidget*> controls = {stTree, btnRefresh, btnFileName, tbSize};
+    // Disabling the control with the focus sends the focus elsewhere: it comes back with the
+    // loaded folder, so that the letters typed to find a folder keep reaching the tree.
+    QWidget* focused = QApplication::focusWidget();
+    if (!controls.contains(focused))
+        focused = nullptr;
     for (QWidget* w : controls)
         w->setEnabled(false);
     struct Enable {
         const QList<QWidget*>& controls;
+        QWidget* focused;
         ~Enable()
         {
             for (QWidget* w : controls)
                 w->setEnabled(true);
+            if (focused)
+                focused->setFocus();
         }
-    } enable{controls};
+    } enable{controls, focused};
     ++FoldersLoaded;
     if (path.isEmpty())
         Thumbnails->ClearItems();

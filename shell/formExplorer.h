@@ -32,7 +32,9 @@ public:
     void SaveDockRect();
     // The folder selected in the tree ("" when none).
     QString CurrentPath() const;
-    // Selects `folder` in the tree (which loads it, as a click would).
+    // Selects `folder` in the tree (which loads it, as a click would), expanded and scrolled
+    // into view. The tree reads the disk in the background: it keeps bringing the folder into
+    // view as the folders above it arrive, until the user takes the tree in hand.
     void SelectFolder(const QString& folder);
     void stTreeChange();
     void btnRefreshClick();
@@ -53,8 +55,20 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A new model reads the folders from the disk again; the current folder (or the nearest
+    // folder above it that still exists) stays selected, expanded and in view. Its selection
+    // loads nothing.
+    void ReadTree();
+    void SetModel(QFileSystemModel* model);
+    void QueueReveal();
+    void ApplyReveal();
+
     TfrmMain* m_main;
     QFileSystemModel* m_model = nullptr;
+    // The folder the tree is being brought to ("" once the user acted on the tree).
+    QString m_reveal;
+    bool m_revealQueued = false;
 };

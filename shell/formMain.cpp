@@ -6,28 +6,36 @@
 #include "editor/UserDialogs.h"
 #include "editor/formColors.h"
 #include "editor/formDesk.h"
+#include "engine/Clipboard.h"
 #include "engine/Errors.h"
+#include "engine/FileNames.h"
 #include "engine/Settings.h"
 #include "engine/TypeCheck.h"
 #include "engine/language.h"
 #include "shell/MenuAccessKeys.h"
+#include "shell/formExplorer.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -36,13 +44,15 @@ namespace {
 
 TfrmMain* g_frmMain = nullptr;
 
-// Commands that need the floating selection merged into its image before they run.
+// Commands that need the floating selection merged into its image before they run. Paste
+// merges it itself, once the clipboard's picture has been read: a paste that fails leaves the
+// document as it was.
 const QStringList& DropSelectionFirst()
 {
     static const QStringList names = {
         QStringLiteral("actn32bit"),      QStringLiteral("actn24bit"),     QStringLiteral("actn8bit"),
         QStringLiteral("actn4bit"),       QStringLiteral("actn1bit"),      QStringLiteral("actnUndo"),
-        QStringLiteral("actnRedo"),       QStringLiteral("actnPaste"),     QStringLiteral("actnImagetoIco"),
+        QStringLiteral("actnRedo"),       QStringLiteral("actnImagetoIco"),
         QStringLiteral("actnSave"),       QStringLiteral("actnSaveAs"),    QStringLiteral("actnnewimage"),
         QStringLiteral("actndelimage"),
     };
@@ -61,11 +71,11 @@ TfrmMain* frmMain()
     return g_frmMain;
 }
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(QWidget* parent, glimt::IClipboard* clipboard) : QMainWindow(parent), m_clipboard(clipboard)
 {
     g_frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Glimt"));
+    setWindowTitle(glimt::ProgramName());
     setMinimumSize(600, 400);
     resize(665, 423);
 
@@ -129,7 +139,7 @@ void TfrmMain::SetCommandLineFiles(const QStringList& files)
 {
     m_commandLine.clear();
     for (const QString& f : files)
-        m_commandLine.append(QFileInfo(f).absoluteFilePath());
+        m_commandLine.append(glimt::AbsoluteFileName(f));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -512,9 +522,44 @@ void TfrmMain::actnExitExecute()
 // ---------------------------------------------------------------------------------------------
 // Keys and the work area
 
+namespace {
+
+// A key of the one-key commands: no Ctrl, Alt or Meta, and not a function key (F1 is Help
+// wherever the focus is).
+bool IsOneKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    return key.key() < Qt::Key_F1 || key.key() > Qt::Key_F35;
+}
+
+} // namespace
+
+bool TfrmMain::TakesTypedKeys(const QWidget* focus) const
+{
+    if (!focus)
+        return false;
+    if (m_frmExplorer && (focus == m_frmExplorer || m_frmExplorer->isAncestorOf(focus)))
+        return true;
+    if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus)
+        || qobject_cast<const QComboBox*>(focus))
+        return true;
+    if (const auto* text = qobject_cast<const QTextEdit*>(focus))
+        return !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(focus))
+        return !text->isReadOnly();
+    return false;
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        // Accepting the override hands the key to the control instead of the command.
+        if (IsOneKey(*static_cast<QKeyEvent*>(event)) && TakesTypedKeys(static_cast<QWidget*>(watched))) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (w->window() == this && w == QApplication::focusWidget()) {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -556,9 +601,11 @@ void TfrmMain::dropEvent(QDropEvent* event)
 {
     QStringList paths;
     if (event->mimeData()->hasUrls()) {
+        // The names keep their bytes: QUrl::toLocalFile would turn those of a name that is not
+        // valid UTF-8 into U+FFFD.
         for (const QUrl& url : event->mimeData()->urls()) {
-            if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-                paths.append(url.toLocalFile());
+            if (const QString path = glimt::LocalFileNameOfUrl(url); !path.isEmpty())
+                paths.append(path);
         }
     }
     if (paths.isEmpty()) {

@@ -4,10 +4,16 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -39,6 +45,7 @@ class TfrmRotate;
 class TfrmTools;
 namespace glimt {
 class IClipboard;
+class SystemClipboard;
 class TActionManager;
 class TMenuAccessKeys;
 class TToolFrame;
@@ -57,11 +64,13 @@ class TfrmMain : public QMainWindow, public glimt::IEditorHost {
 public:
     static constexpr int MaxDesks = 20;
 
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // `clipboard`: the clipboard the window reads (not owned; null for the system's).
+    explicit TfrmMain(QWidget* parent = nullptr, glimt::IClipboard* clipboard = nullptr);
     ~TfrmMain() override;
 
     // The files to open once the window has been shown the first time, in order; relative
-    // paths are made absolute against the current folder now.
+    // paths are made absolute against the current folder now. Names may keep bytes that are
+    // not valid UTF-8 (engine/FileNames.h).
     void SetCommandLineFiles(const QStringList& files);
 
     // --- Start-up and shut-down -----------------------------------------------------------
@@ -99,6 +108,10 @@ public:
     void actCascadeExecute();
     void actCloseExecute();
     void actCloseAllExecute();
+    // Runs the last Tile command again when the document windows are still where it put them
+    // (none moved, sized, opened or closed since): after a tool window appeared docked, the
+    // tiles lie beside it instead of under it.
+    void RetileDocuments();
 
     // --- Opening and saving -----------------------------------------------------------------
     // A new untitled document whose first image the new-image dialog asks for; Cancel closes
@@ -150,14 +163,21 @@ public:
     bool NudgeSelection(int dx, int dy);
     // The enabled and checked states of the selection, stacking and switch commands.
     void UpdateEditActions();
-    // Whether the clipboard holds a picture, as last heard: asked when the window is made, when
-    // the clipboard says it changed and when a paste runs, never by an ordinary command (an
-    // owner of the clipboard that does not answer would hold up every command).
+    // Whether the clipboard holds a picture, as last heard. The clipboard is asked when the
+    // window is made and when it says it changed, and answers later: until the answer comes,
+    // it counts as holding nothing (Paste is disabled), and no command ever waits for it (an
+    // owner of the clipboard that does not answer would hold up the whole program).
     bool ClipboardHasPicture() const { return m_clipboardHasPicture; }
     void RefreshClipboardState();
     // The clipboard the window asks (the system's unless a test sets another; not owned,
     // null restores the system's).
     void SetClipboard(glimt::IClipboard* clipboard);
+    // Paste: the clipboard's picture is read (the answer comes later) and, once it is at
+    // hand, the floating selection is merged into its image and the picture floats at the
+    // top-left corner of the document that was active, as the new selection. A picture that
+    // cannot be read is reported and changes nothing. The paste is given up when that
+    // document is no longer the active one, or is in a stroke, by then.
+    void actnPasteExecute();
     // The dialogs of the image and icon commands, made on first use and kept.
     TfrmDimension* DimensionDialog();
     TfrmRotate* RotateDialog();
@@ -175,6 +195,9 @@ public:
     void ShowLoadedDocument(TfrmDesk* desk);
     // Gives up a document window that never became a document (no question is asked).
     void DiscardDocumentWindow(TfrmDesk* desk);
+    // Makes `desk` the active document again when it is still open: a command whose window was
+    // given up leaves the user on the document they were on.
+    void ReturnToDocument(TfrmDesk* desk);
     QString DataFolderPath() const { return DataFolder; }
 
     // --- The explorer window (formMain_Explorer.cpp) -------------------------------------------
@@ -316,6 +339,11 @@ protected:
     bool Panel1DragEvent(QEvent* event);
 
 private:
+    // True when the keys typed now belong to the control with the focus `focus`: a text box,
+    // a spin box, a combo box, or any control of the explorer (its folder tree finds a folder
+    // by the letters typed). The one-key commands (tools, switches, brush size, zoom, the
+    // selection's size and stacking, Delete) then leave the key to that control.
+    bool TakesTypedKeys(const QWidget* focus) const;
     // Closing: every document window is asked in turn; false when one refused.
     bool FormCloseQuery();
     void FormClose();
@@ -383,8 +411,16 @@ private:
     QString m_programFolder;
     glimt::TActionManager* m_actionManager = nullptr;
     glimt::TMenuAccessKeys* m_accessKeys = nullptr;
+    glimt::IClipboard& Clipboard();
+    void PasteArrived(TfrmDesk* desk, const QString& format, const std::optional<QByteArray>& bytes);
     glimt::IClipboard* m_clipboard = nullptr;
+    std::unique_ptr<glimt::SystemClipboard> m_systemClipboard;
     bool m_clipboardHasPicture = false;
+    // The formats the clipboard offered in its last answer.
+    QStringList m_clipboardFormats;
+    // Numbers of the questions put to the clipboard: only the answer to the latest counts.
+    std::uint64_t m_formatsQuestion = 0;
+    std::uint64_t m_pasteQuestion = 0;
     TfrmNewImage* m_frmNewImage = nullptr;
     TfrmPreview* m_frmPreview = nullptr;
     TfrmChangePal* m_frmChangePal = nullptr;
@@ -405,6 +441,10 @@ private:
     int m_commandDepth = 0;
 
     QMdiArea* m_panel1 = nullptr;
+    // The last Tile command and where it put each document window.
+    void (TfrmMain::*m_lastTiling)() = nullptr;
+    std::vector<std::pair<QPointer<QMdiSubWindow>, QRect>> m_tiledPlaces;
+    void RememberTiling(void (TfrmMain::*tiling)());
     std::array<glimt::TToolFrame*, TDockMngr::SlotCount + 1> m_toolFrames{};
     std::array<QAction*, TDockMngr::SlotCount + 1> m_toolToggles{};
     TfrmTools* m_frmTools = nullptr;

@@ -121,6 +121,8 @@ bool TfrmMain::CreateDocumentWindow(const QString& Caption)
 
         EnableDocumentActions();
         BuildWindowMenu();
+        // The read-out belonged to the image of another window.
+        SetStatusText(0, QString());
         created = true;
     }
     if (glimt::IToolEngine* tools = glimt::ToolEngine())
@@ -156,6 +158,7 @@ void TfrmMain::ReleaseDocumentWindow(int slot)
             preview->preview1->Clear();
         DisableDocumentActions();
         ShowDocumentColors(nullptr);
+        SetStatusText(0, QString());
     }
     m_activeSlot = m_deskCount;
     BuildWindowMenu();
@@ -317,6 +320,7 @@ void TfrmMain::actTileVertExecute()
     const Span w = SpanOf(n, area.width() - DockMngr.DockedWidth());
     for (int k = 1; k <= n; ++k)
         Place(SubWindowOf(Desks[std::size_t(k)]), L + (k - 1) * (w.size - w.overlap), 0, w.size, area.height());
+    RememberTiling(&TfrmMain::actTileVertExecute);
 }
 
 void TfrmMain::actTileHorizExecute()
@@ -329,6 +333,7 @@ void TfrmMain::actTileHorizExecute()
     for (int k = 1; k <= n; ++k)
         Place(SubWindowOf(Desks[std::size_t(k)]), DockMngr.DockedWidthLeft(), (k - 1) * (h.size - h.overlap),
               area.width() - DockMngr.DockedWidth(), h.size);
+    RememberTiling(&TfrmMain::actTileHorizExecute);
 }
 
 void TfrmMain::actTileExecute()
@@ -353,6 +358,29 @@ void TfrmMain::actTileExecute()
                 i = 0;
         }
     }
+    RememberTiling(&TfrmMain::actTileExecute);
+}
+
+void TfrmMain::RememberTiling(void (TfrmMain::*tiling)())
+{
+    m_lastTiling = tiling;
+    m_tiledPlaces.clear();
+    for (QMdiSubWindow* sub : m_panel1->subWindowList())
+        m_tiledPlaces.emplace_back(sub, sub->geometry());
+}
+
+void TfrmMain::RetileDocuments()
+{
+    if (!m_lastTiling || m_deskCount == 0)
+        return;
+    const QList<QMdiSubWindow*> subs = m_panel1->subWindowList();
+    if (std::size_t(subs.size()) != m_tiledPlaces.size())
+        return;
+    for (const auto& [sub, place] : m_tiledPlaces) {
+        if (!sub || !subs.contains(sub.data()) || sub->geometry() != place || sub->isMaximized() || sub->isMinimized())
+            return;
+    }
+    (this->*m_lastTiling)();
 }
 
 void TfrmMain::actCascadeExecute()
@@ -410,7 +438,12 @@ void TfrmMain::FormKeyPress(int key, const QString& text)
     if (key == Qt::Key_Escape) {
         if (glimt::IToolEngine* tools = glimt::ToolEngine())
             RunCommand(nullptr, [tools] { tools->DropSelection(); });
-    } else if (text.size() == 1 && text.at(0) >= QLatin1Char('1') && text.at(0) <= QLatin1Char('7')) {
+        return;
+    }
+    // Characters typed into a text box, a combo box or the explorer are that control's.
+    if (TakesTypedKeys(QApplication::focusWidget()))
+        return;
+    if (text.size() == 1 && text.at(0) >= QLatin1Char('1') && text.at(0) <= QLatin1Char('7')) {
         // The digit keys choose the brush size while the tool shows its sizes.
         if (TfrmTools* tools = Tools())
             tools->PressSizeKey(text.at(0).digitValue());
@@ -420,8 +453,5 @@ void TfrmMain::FormKeyPress(int key, const QString& text)
     } else if (text == QLatin1String("-")) {
         if (desk->btnZoomOut && desk->btnZoomOut->isEnabled())
             desk->btnZoomOut->click();
-    } else if (text.size() == 1 && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('7')) {
-        if (m_frmTools)
-            m_frmTools->PressSizeKey(text[0].digitValue());
     }
 }

@@ -64,6 +64,9 @@ glimt::TToolFrame* TfrmMain::AddToolWindow(QWidget* window, int dockSlot, QActio
         frame->SaveDockRect();
         DockMngr.RegisterWindow(frame->Slot(), &frame->DockRect);
         UpdateDocking();
+        // Tiled documents make room for the explorer docked beside them.
+        if (frame->Slot() == TDockMngr::SlotExplorer)
+            RetileDocuments();
     };
     frame->FormHide = [this, frame, toggle] {
         // The close box: the View action follows the window.

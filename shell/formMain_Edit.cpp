@@ -4,15 +4,18 @@
 #include "shell/formMain.h"
 
 #include "editor/Artwork.h"
+#include "editor/UserDialogs.h"
 #include "editor/formDesk.h"
 #include "editor/formTools.h"
 #include "engine/Clipboard.h"
 #include "engine/PaletteLibrary.h"
 #include "engine/Settings.h"
+#include "engine/language.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 
 using glimt::TMouseButton;
 
@@ -79,33 +82,6 @@ void actnCutExecute(TfrmMain& main, bool keep)
         s->ClearRect();
         main.ActiveDesk()->HideSelectionHandles();
     }
-    main.UpdateClipboardActions();
-}
-
-void actnPasteExecute(TfrmMain& main)
-{
-    TfrmTools* tools = main.Tools();
-    TfrmDesk* desk = main.ActiveDesk();
-    if (!tools || !desk || !desk->CurrentImage())
-        return;
-    tools->DropSelection();
-    const TmyImagePal& image = *desk->CurrentImage();
-    tmyselection& s = *tools->Selection();
-    // A paste asks the clipboard anyway: the window's answer follows what it found.
-    main.RefreshClipboardState();
-    if (!tools->ClipManager().PasteImage(s.Image, s.OriginalImage, image.Height(), image.Width())) {
-        main.UpdateClipboardActions();
-        return;
-    }
-    TPaletteLibrary::ConvertImageDepth(s.Image, 32);
-    s.OriginalImage = s.Image;
-    tools->PressToolButton(glimt::toolSelection);
-    s.SetBounds(0, 0, s.Image.Width(), s.Image.Height());
-    s.DocumentSlot = std::uint8_t(main.ActiveSlot());
-    s.InFront = true;
-    desk->ImgSel->move(desk->Image1->pos());
-    desk->ShowSelectionHandles();
-    tools->ShowSelectionLayer(false);
     main.UpdateClipboardActions();
 }
 
@@ -189,7 +165,7 @@ void TfrmMain::CreateEditActions()
     a = AddAction("actnCopy", tr("Copy"), edit, [this] { actnCutExecute(*this, true); });
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     a->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), glimt::ButtonGlyph("copy")));
-    a = AddAction("actnPaste", tr("Paste"), edit, [this] { actnPasteExecute(*this); });
+    a = AddAction("actnPaste", tr("Paste"), edit, [this] { actnPasteExecute(); });
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     a->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste"), glimt::ButtonGlyph("paste")));
     a = AddAction("actnDel", tr("Delete"), edit, [this] { actnDelExecute(*this); });
@@ -251,11 +227,17 @@ void TfrmMain::CreateEditActions()
     }
 
     // The main window watches the clipboard: Paste follows what it holds.
+    m_systemClipboard = std::make_unique<glimt::SystemClipboard>();
     RefreshClipboardState();
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         RefreshClipboardState();
         UpdateClipboardActions();
     });
+}
+
+glimt::IClipboard& TfrmMain::Clipboard()
+{
+    return m_clipboard ? *m_clipboard : *m_systemClipboard;
 }
 
 void TfrmMain::SetClipboard(glimt::IClipboard* clipboard)
@@ -267,8 +249,74 @@ void TfrmMain::SetClipboard(glimt::IClipboard* clipboard)
 
 void TfrmMain::RefreshClipboardState()
 {
-    static glimt::QtClipboard system;
-    m_clipboardHasPicture = (m_clipboard ? *m_clipboard : static_cast<glimt::IClipboard&>(system)).HasBitmap();
+    m_clipboardFormats.clear();
+    m_clipboardHasPicture = false;
+    const std::uint64_t question = ++m_formatsQuestion;
+    QPointer<TfrmMain> self(this);
+    Clipboard().AskFormats([self, question](const QStringList& formats) {
+        if (!self || question != self->m_formatsQuestion)
+            return;
+        self->m_clipboardFormats = formats;
+        self->m_clipboardHasPicture = !glimt::PasteFormat(formats).isEmpty();
+        self->UpdateClipboardActions();
+    });
+}
+
+void TfrmMain::actnPasteExecute()
+{
+    TfrmTools* tools = Tools();
+    TfrmDesk* desk = ActiveDesk();
+    if (!tools || !desk || !desk->CurrentImage())
+        return;
+    const QString format = glimt::PasteFormat(m_clipboardFormats);
+    if (format.isEmpty()) {
+        UpdateClipboardActions();
+        return;
+    }
+    const std::uint64_t question = ++m_pasteQuestion;
+    QPointer<TfrmMain> self(this);
+    QPointer<TfrmDesk> target(desk);
+    Clipboard().ReadFormat(format, [self, question, target, format](const std::optional<QByteArray>& bytes) {
+        if (!self || question != self->m_pasteQuestion)
+            return;
+        self->RunCommand(nullptr, [&] { self->PasteArrived(target, format, bytes); });
+    });
+}
+
+void TfrmMain::PasteArrived(TfrmDesk* desk, const QString& format, const std::optional<QByteArray>& bytes)
+{
+    TfrmTools* tools = Tools();
+    if (!tools || !desk || desk != ActiveDesk() || desk->InStroke || !desk->CurrentImage())
+        return;
+    std::optional<glimt::PictureBitmap> picture;
+    if (bytes) {
+        // Whatever kept the picture from being read (damaged data, a file that is no picture,
+        // one too large to hold), the user hears the same: it could not be read.
+        try {
+            picture = glimt::DecodeClipboardPicture(format, *bytes);
+        } catch (const std::exception&) {
+        }
+    }
+    if (!picture) {
+        glimt::UserDialogs().Warning(glimt::Msg("msgClipboardUnreadable", "The picture on the clipboard could not be read!"));
+        return;
+    }
+    // The floating selection goes into its image before the picture takes its place.
+    tools->DropSelection();
+    const TmyImagePal& image = *desk->CurrentImage();
+    tmyselection& s = *tools->Selection();
+    tools->ClipManager().PasteImage(*picture, s.Image, s.OriginalImage, image.Height(), image.Width());
+    TPaletteLibrary::ConvertImageDepth(s.Image, 32);
+    s.OriginalImage = s.Image;
+    tools->PressToolButton(glimt::toolSelection);
+    s.SetBounds(0, 0, s.Image.Width(), s.Image.Height());
+    s.DocumentSlot = std::uint8_t(ActiveSlot());
+    s.InFront = true;
+    desk->ImgSel->move(desk->Image1->pos());
+    desk->ShowSelectionHandles();
+    tools->ShowSelectionLayer(false);
+    UpdateClipboardActions();
+    desk->RefreshStatus();
 }
 
 bool TfrmMain::NudgeSelection(int dx, int dy)

@@ -6,6 +6,7 @@
 #include "editor/formDesk.h"
 #include "editor/formNew.h"
 #include "engine/Errors.h"
+#include "engine/FileNames.h"
 #include "engine/MyIcoIO.h"
 #include "engine/Settings.h"
 #include "engine/TypeCheck.h"
@@ -35,22 +36,24 @@ QString TfrmMain::ResolveShortcut(const QString& Path)
 
 bool TfrmMain::OpenDocumentFile(const QString& Path)
 {
-    QString path = Path;
+    // Names stay as the system gave them (engine/FileNames.h): no QFileInfo on the way, which
+    // would turn the bytes of a name that is not valid UTF-8 into U+FFFD.
+    QString path = glimt::AbsoluteFileName(Path);
     if (QFileInfo(path).suffix().toLower() == QLatin1String("lnk")) {
         const QString target = ResolveShortcut(path);
         if (target.isEmpty()) {
-            glimt::UserDialogs().Warning(glimt::MsgS("msgFileNotFound", "The file %s1 does not exist!", path));
+            glimt::UserDialogs().Warning(
+                glimt::MsgS("msgFileNotFound", "The file %s1 does not exist!", glimt::DisplayFileName(path)));
             return false;
         }
-        path = target;
+        path = glimt::AbsoluteFileName(target);
     }
-    path = QFileInfo(path).absoluteFilePath();
 
-    // A missing or unreadable file (a stale recent entry, a dropped file that vanished) is
-    // reported and stops a list like a failed open; it adds no recent entry.
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        glimt::UserDialogs().Warning(glimt::MsgS("msgFileNotFound", "The file %s1 does not exist!", path));
+    // A name that cannot be opened (a stale recent entry, a dropped name that vanished, a
+    // folder, a FIFO, a name too long) is reported with its cause and stops a list like a
+    // failed open; it adds no recent entry.
+    if (const QString refusal = glimt::OpenRefusal(path); !refusal.isEmpty()) {
+        glimt::UserDialogs().Warning(refusal);
         return false;
     }
     TImageFileKind kind;
@@ -81,8 +84,8 @@ bool TfrmMain::OpenDocumentFile(const QString& Path)
 
 bool TfrmMain::OpenIconFile(const QString& Path)
 {
-    if (!QFileInfo::exists(Path)) {
-        glimt::UserDialogs().Warning(glimt::MsgS("msgFileNotFound", "The file %s1 does not exist!", Path));
+    if (const QString refusal = glimt::OpenRefusal(Path); !refusal.isEmpty()) {
+        glimt::UserDialogs().Warning(refusal);
         return false;
     }
     for (int slot = 1; slot <= m_deskCount; ++slot) {

@@ -43,6 +43,7 @@ void actndelimageExecute(TfrmMain& main)
     desk->CenterImage();
     main.DocumentShown(desk);
     main.UpdateImageNavActions();
+    desk->RefreshStatus();
 }
 
 // Next (+1) and Previous (-1) image; the actions are enabled only while that image exists.
@@ -66,6 +67,7 @@ void StepImage(TfrmMain& main, int step)
     desk->CenterImage();
     main.DocumentShown(desk);
     main.UpdateImageNavActions();
+    desk->RefreshStatus();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace {
 
@@ -110,17 +111,30 @@ void TfrmMain::DiscardDocumentWindow(TfrmDesk* desk)
     delete sub;
 }
 
+void TfrmMain::ReturnToDocument(TfrmDesk* desk)
+{
+    if (!desk || desk->Closing || desk->Tag < 1 || desk->Tag > m_deskCount || Desks[std::size_t(desk->Tag)] != desk)
+        return;
+    if (QMdiSubWindow* sub = SubWindowOf(desk))
+        m_panel1->setActiveSubWindow(sub);
+    desk->ActivateDocument();
+    BuildWindowMenu();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
 bool TfrmMain::ImportImageFile(const QString& Path)
 {
+    const QPointer<TfrmDesk> before = ActiveDesk();
     if (!CreateDocumentWindow(QStringLiteral("Untitled")))
         return false;
     TfrmDesk* desk = ActiveDesk();
     // Cancel closes the new window; the open road still goes on with the next file.
-    if (!AskFirstImage(desk))
+    if (!AskFirstImage(desk)) {
+        ReturnToDocument(before);
         return true;
+    }
     TmyImagePal* current = desk->CurrentImage();
     const int width = current->Width(), height = current->Height(), depth = current->BitDepth;
     TmyImagePal work(height, width, 32);
@@ -163,6 +177,7 @@ bool TfrmMain::ImportImageFile(const QString& Path)
     }
     if (!failure.isEmpty()) {
         DiscardDocumentWindow(desk);
+        ReturnToDocument(before);
         glimt::UserDialogs().Warning(failure);
         return true;
     }
@@ -238,11 +253,16 @@ void TfrmMain::actnExtractExecute()
 
 void TfrmMain::actnCaptureExecute()
 {
+    // A capture given up returns to the document the user was on (closing the new window
+    // would leave the work area to activate a window of its own choice).
+    const QPointer<TfrmDesk> before = ActiveDesk();
     if (!CreateDocumentWindow(QStringLiteral("Untitled")))
         return;
     TfrmDesk* desk = ActiveDesk();
-    if (!AskFirstImage(desk))
+    if (!AskFirstImage(desk)) {
+        ReturnToDocument(before);
         return;
+    }
     TmyImagePal* image = desk->CurrentImage();
 
     // The main window gets out of the way while the frame follows the pointer. The frame has
@@ -267,6 +287,7 @@ void TfrmMain::actnCaptureExecute()
         // A screen that gives no picture makes no document of black pixels.
         setWindowState(state);
         DiscardDocumentWindow(desk);
+        ReturnToDocument(before);
         glimt::UserDialogs().Error(e.Text());
         return;
     }

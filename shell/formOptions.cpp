@@ -2,7 +2,10 @@
 
 #include "editor/DialogParts.h"
 #include "editor/FormBuilder.h"
+#include "editor/UserDialogs.h"
+#include "engine/Errors.h"
 #include "engine/Settings.h"
+#include "engine/language.h"
 #include "shell/formMain.h"
 #include "shell/registryeditor.h"
 
@@ -341,7 +344,7 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     page = Page(Actions, "tsAssociation", QStringLiteral("Association"));
     pageLayout = new QVBoxLayout(page);
     cbAssoc = Make<QCheckBox>(page, "cbAssoc", QStringLiteral("Associate .ICO files with Glimt"));
-    cbContext = Make<QCheckBox>(page, "cbContext", QStringLiteral("Add Glimt to Windows Explorer's context menu"));
+    cbContext = Make<QCheckBox>(page, "cbContext", QStringLiteral("Offer Glimt in the file manager's Open With menu for every file"));
     pageLayout->addWidget(cbAssoc);
     pageLayout->addWidget(cbContext);
     pageLayout->addStretch(1);
@@ -467,11 +470,23 @@ void TfrmOptions::btnOKClick()
         o.ClipboardAction = std::uint8_t(v);
     for (const auto& [box, field] : OptionBoxes())
         o.*field = box->isChecked();
-    // A defaults file that cannot be read is reported and left as it was; the rest still applies.
+    // The desktop's files are written at once. What cannot be written is told in one box, with
+    // the system's reasons; the rest still applies.
+    QStringList failures;
+    const auto write = [&failures](const std::function<void()>& change) {
+        try {
+            change();
+        } catch (const glimt::Error& e) {
+            failures.append(e.Text());
+        }
+    };
     if (cbAssoc->isEnabled())
-        glimt::ReportFailures([&] { glimt::SetIcoAssociation(ProgramPath, cbAssoc->isChecked()); });
+        write([&] { glimt::SetIcoAssociation(ProgramPath, cbAssoc->isChecked()); });
     if (cbContext->isEnabled())
-        glimt::SetContextMenu(ProgramPath, cbContext->isChecked());
+        write([&] { glimt::SetContextMenu(ProgramPath, cbContext->isChecked()); });
+    if (!failures.isEmpty())
+        glimt::UserDialogs().Error(glimt::Msg("msgAssocFailed", "The file associations could not be changed:")
+                                   + QLatin1Char('\n') + failures.join(QLatin1Char('\n')));
     if (ApplyLook)
         ApplyLook(changed);
     accept();

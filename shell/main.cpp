@@ -1,4 +1,5 @@
 #include "editor/UserDialogs.h"
+#include "engine/FileNames.h"
 #include "engine/Settings.h"
 #include "shell/ShellBusyCursor.h"
 #include "shell/ShellPrompts.h"
@@ -24,7 +25,13 @@ int main(int argc, char* argv[])
             TfrmMain mainWindow;
             dialogs.SetParent(&mainWindow);
             prompts.SetDialogs(mainWindow.ChangePalDialog(), mainWindow.ImageBigDialog());
-            mainWindow.SetCommandLineFiles(QCoreApplication::arguments().mid(1));
+            // The names as the system gave them: QCoreApplication::arguments() would turn the
+            // bytes of a name that is not valid UTF-8 into U+FFFD. The application object has
+            // taken its own options out of argv already.
+            QStringList files;
+            for (int i = 1; i < argc; ++i)
+                files.append(glimt::FileNameFromBytes(QByteArray(argv[i])));
+            mainWindow.SetCommandLineFiles(files);
             mainWindow.show();
             status = app.exec();
             dialogs.SetParent(nullptr);

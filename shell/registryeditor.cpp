@@ -2,6 +2,7 @@
 
 #include "engine/Errors.h"
 #include "engine/IniFile.h"
+#include "engine/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,16 +43,14 @@ IniFile ReadDefaults(const QString& file)
     return ini;
 }
 
-// Writes the file; a failure leaves it as it was and is not reported.
+// Writes the file; a failure leaves it as it was and throws glimt::FileError with the reason
+// the write gave.
 void Store(IniFile& ini)
 {
     if (ini.Path().isEmpty())
         return;
     ini.SetUnixLineBreaks(true);
-    try {
-        ini.UpdateFile();
-    } catch (const Error&) {
-    }
+    ini.UpdateFile();
 }
 
 QByteArray FileBytes(const QString& path)
@@ -71,32 +70,41 @@ void TellDesktop()
         QProcess::startDetached(tool, {QStringLiteral("-q"), folder});
 }
 
+// Removes the entry; one that is there but cannot be removed throws glimt::FileError.
 void RemoveEntry(const char* entry)
-{
-    const QString path = EntryPath(entry);
-    if (!path.isEmpty() && QFile::remove(path))
-        TellDesktop();
-}
-
-// `listed`: the entry shows in the desktop's application menus (file managers offer entries
-// for their types either way). The desktop hears of it when the entry changed.
-void WriteEntry(const char* entry, const QString& name, const QString& programPath, const QString& mimeTypes,
-                bool listed)
 {
     const QString path = EntryPath(entry);
     if (path.isEmpty())
         return;
-    const QByteArray before = FileBytes(path);
-    IniFile ini(path);
+    QFile file(path);
+    if (!file.exists() && !QFileInfo(path).isSymLink())
+        return;
+    if (!file.remove())
+        throw FileError(QStringLiteral("Cannot remove file \"%1\": %2").arg(path, file.errorString()), path);
+    TellDesktop();
+}
+
+// Writes the entry, which the desktop's application menus do not list (file managers offer it
+// for its types all the same). The entry is the program's own and is written whole; the
+// desktop hears of it when its content changed. A failed write throws glimt::FileError.
+void WriteEntry(const char* entry, const QString& name, const QString& programPath, const QString& mimeTypes)
+{
+    const QString path = EntryPath(entry);
+    if (path.isEmpty())
+        return;
+    IniFile ini;
+    ini.SetUnixLineBreaks(true);
     ini.WriteString(kEntryGroup, QStringLiteral("Type"), QStringLiteral("Application"));
     ini.WriteString(kEntryGroup, QStringLiteral("Name"), name);
     ini.WriteString(kEntryGroup, QStringLiteral("Exec"), OpenCommand(programPath));
     ini.WriteString(kEntryGroup, QStringLiteral("MimeType"), mimeTypes);
-    ini.WriteString(kEntryGroup, QStringLiteral("NoDisplay"), listed ? QStringLiteral("false") : QStringLiteral("true"));
-    Store(ini);
-    const QByteArray after = FileBytes(path);
-    if (!after.isEmpty() && after != before)
-        TellDesktop();
+    ini.WriteString(kEntryGroup, QStringLiteral("NoDisplay"), QStringLiteral("true"));
+    const QByteArray text = ini.ToText();
+    if (FileBytes(path) == text)
+        return;
+    QDir().mkpath(ApplicationsFolder());
+    WriteFileAtomically(path, text);
+    TellDesktop();
 }
 
 // The first desktop entry of a list value ("a.desktop;b.desktop;").
@@ -142,18 +150,31 @@ QString MimeAppsFile()
 
 QString OpenCommand(const QString& programPath)
 {
-    // Inside a quoted argument of an Exec line, ", `, $ and \ are escaped with a backslash, a
-    // literal % is doubled; then the value's own escaping doubles every backslash.
-    QString quoted;
+    // The path goes bare unless it holds a blank, a control character or a character that the
+    // desktop entry format reserves: launchers that split the line at blanks and run its first
+    // word as it stands (xdg-open where no desktop environment runs) find a bare path and
+    // never a quoted one. Inside quotes, ", `, $ and \ are escaped with a backslash. A literal
+    // % is doubled either way.
+    const QString reserved = QStringLiteral("\"'\\><~|&;$*?#`()");
+    bool quote = programPath.isEmpty();
+    for (const QChar c : programPath)
+        quote = quote || c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7F || reserved.contains(c);
+    QString argument;
     for (const QChar c : programPath) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
+        if (quote && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
+            argument += QLatin1Char('\\');
         if (c == QLatin1Char('%'))
-            quoted += QLatin1Char('%');
-        quoted += c;
+            argument += QLatin1Char('%');
+        argument += c;
     }
-    QString command = QLatin1Char('"') + quoted + QStringLiteral("\" %f");
-    return command.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    if (quote)
+        argument = QLatin1Char('"') + argument + QLatin1Char('"');
+    // Then the value's own escaping: backslashes doubled, line breaks and tabs as \n, \r, \t.
+    return argument.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\t"))
+        + QStringLiteral(" %f");
 }
 
 bool IsContextMenuSet(const QString& programPath)
@@ -166,8 +187,9 @@ bool IsContextMenuSet(const QString& programPath)
 
 void AddContextMenu(const QString& programPath)
 {
-    // File managers offer it as "Open With" and the name.
-    WriteEntry(kOpenEntry, QStringLiteral("Glimt"), programPath, QStringLiteral("application/octet-stream;"), true);
+    // File managers offer it under "Open With" by its name. Every type of file derives from
+    // application/octet-stream: naming it is how an entry says "any file".
+    WriteEntry(kOpenEntry, QStringLiteral("Glimt"), programPath, QStringLiteral("application/octet-stream;"));
 }
 
 void RemoveContextMenu()
@@ -209,9 +231,10 @@ void AssociateIco(const QString& programPath)
     if (!old.isEmpty() && FirstEntry(old) != QLatin1String(kIconEntry))
         ini.WriteString(kPreviousGroup, mime, old);
     ini.WriteString(kDefaultsGroup, mime, QLatin1String(kIconEntry));
+    // The entry comes first, so that the default never names an entry that could not be
+    // written. File managers list the default handler by this name.
+    WriteEntry(kIconEntry, QStringLiteral("Glimt"), programPath, mime + QLatin1Char(';'));
     Store(ini);
-    // File managers list the default handler by this name.
-    WriteEntry(kIconEntry, QStringLiteral("Glimt"), programPath, mime + QLatin1Char(';'), false);
 }
 
 void UnassociateIco()

@@ -6,19 +6,21 @@
 // in $XDG_CONFIG_HOME/mimeapps.list (else ~/.config/mimeapps.list).
 //
 //   "glimt-open.desktop"   the "Open with Glimt" entry that file managers offer for any file
-//                          (every type derives from application/octet-stream);
+//                          (every type derives from application/octet-stream); it is no
+//                          application of its own and the application menus do not list it;
 //   "glimt-icon.desktop"   the handler of icon files, named as the default of
 //                          image/vnd.microsoft.icon in "[Default Applications]" while
 //                          associated; the default it replaced is kept in the group
 //                          "[X-Glimt Previous Defaults]" of the same file, so that
 //                          un-associating restores it.
 //
-// Both entries run the command OpenCommand(program path); the icon handler is named "Glimt",
-// the name file managers show for the default. Whenever an entry is written with new content
-// or removed, update-desktop-database (where installed) rebuilds the folder's cache of types.
-// Every routine gives up silently on a file or folder it cannot write. A defaults file that
-// exists but cannot be read whole is never written back: associating and un-associating then
-// throw glimt::FileError and change nothing.
+// Both entries run the command OpenCommand(program path) and are named "Glimt", the name file
+// managers show. Whenever an entry is written with new content or removed, update-desktop-
+// database (where installed) rebuilds the folder's cache of types.
+// A file that cannot be written or removed makes the routine throw glimt::FileError with the
+// reason the system gave, at the first such file. A defaults file that exists but cannot be
+// read whole is never written back: associating and un-associating then throw and change
+// nothing. Associating writes the handler's entry before the default that names it.
 namespace glimt {
 
 constexpr const char* kIcoMimeType = "image/vnd.microsoft.icon";
@@ -29,7 +31,9 @@ constexpr const char* kIconEntry = "glimt-icon.desktop";
 QString ApplicationsFolder();
 QString MimeAppsFile();
 
-// The Exec value of both entries: the program path quoted as one argument, then "%f".
+// The Exec value of both entries: the program path, then "%f". The path is written bare, and
+// quoted only when it holds a blank, a control character or a character the desktop entry
+// format reserves.
 QString OpenCommand(const QString& programPath);
 
 // True when the "Open with Glimt" entry exists and runs exactly OpenCommand(programPath).

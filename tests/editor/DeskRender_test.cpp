@@ -1,6 +1,7 @@
 #include "editor/DeskRender.h"
 
 #include <QColor>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace glimt;
@@ -23,27 +24,82 @@ int Red(const QImage& img, int x, int y)
 
 } // namespace
 
-TEST(DeskRender, TransparentPixelShowsCheckerDarkerAt32BitsThanBelow)
+TEST(DeskRender, TransparentPixelsShowExactlyTheBoardAtEveryDepth)
+{
+    for (int depth : {32, 24, 8}) {
+        SCOPED_TRACE(depth);
+        TmyImagePal image(2, 3, depth);
+        QImage canvas = Canvas(3 * 4, 2 * 4);
+        RenderZoomedImage(image, 4, kChecker, canvas);
+        EXPECT_EQ(canvas.pixel(0, 0), qRgb(235, 235, 235));
+        EXPECT_EQ(canvas.pixel(4, 0), qRgb(255, 255, 255));
+        EXPECT_EQ(canvas.pixel(4, 4), qRgb(235, 235, 235));
+    }
+}
+
+// Every way a cell reaches the screen shows the same screen pixels: the whole render, and the
+// cell redraws of the strokes (blended at 32 bits, solid below), at zooms that put the
+// checkerboard's edges inside the cells and on their borders.
+TEST(DeskRender, CellRedrawsShowExactlyWhatTheWholeRenderShows)
+{
+    const Checkerboard board{4, 0xF0E0D0, 0x102030}; // distinct channels catch a swapped R and B
+    const TmyPixel cells[] = {
+        TmyPixel::CreateRGBA(255, 255, 255, 255), TmyPixel::CreateRGBA(10, 200, 77, 255),
+        TmyPixel::CreateRGBA(0, 0, 0, 0),         TmyPixel::CreateRGBA(200, 100, 50, 128),
+        TmyPixel::CreateRGBA(255, 0, 255, 1),     TmyPixel::CreateRGBA(3, 250, 128, 254),
+    };
+    for (int depth : {32, 24}) {
+        for (int zoom : {1, 3, 4, 10}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, zoom " << zoom);
+            TmyImagePal image(2, 3, depth); // 3 wide, 2 high
+            for (int i = 0; i < 6; ++i)
+                image.Pixel(i % 3, i / 3) = cells[i];
+            QImage whole = Canvas(3 * zoom, 2 * zoom);
+            RenderZoomedImage(image, zoom, board, whole);
+            QImage redrawn = Canvas(3 * zoom, 2 * zoom);
+            for (int i = 0; i < 6; ++i) {
+                if (depth == 32)
+                    DrawCellBlendedAt(redrawn, i % 3, i / 3, zoom, board, image.Pixel(i % 3, i / 3));
+                else
+                    DrawCellSolidAt(redrawn, i % 3, i / 3, zoom, board, image.Pixel(i % 3, i / 3));
+            }
+            EXPECT_EQ(redrawn, whole);
+
+            // Opaque cells show their colour, transparent ones the board's own colours.
+            EXPECT_EQ(whole.pixel(0, 0), qRgb(255, 255, 255));
+            EXPECT_EQ(whole.pixel(zoom, 0), qRgb(10, 200, 77));
+            EXPECT_EQ(whole.pixel(2 * zoom, 0), ToRgb32(board.ColorAt(2 * zoom, 0)));
+        }
+    }
+}
+
+TEST(DeskRender, PartialAlphaMixesOverTheBoardWithExactRounding)
 {
     struct Row {
         const char* name;
-        int depth;
-        int atColor1; // red at a Color1 square (255)
-        int atColor2; // red at a Color2 square (235)
+        std::uint8_t top, bottom, alpha, want;
     } rows[] = {
-        {"32 bits blend even A = 0", 32, 254, 234},
-        {"24 bits show the bare board", 24, 255, 235},
-        {"8 bits show the bare board", 8, 255, 235},
+        {"opaque keeps the colour", 255, 0, 255, 255},
+        {"transparent keeps the board", 0, 235, 0, 235},
+        {"half: 128 x 200 + 127 x 255 over 255 is 227.4", 200, 255, 128, 227},
+        {"half: 128 x 200 + 127 x 235 over 255 is 217.4", 200, 235, 128, 217},
+        {"rounds up past a half: 1 x 200 / 255 is 0.78", 200, 0, 1, 1},
+        {"rounds down below a half: 128 x 100 / 255 is 50.2", 100, 0, 128, 50},
+        {"254 of white over black is 254", 255, 0, 254, 254},
+        {"128 of black over white is 127", 0, 255, 128, 127},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TmyImagePal image(2, 3, row.depth);
-        QImage canvas = Canvas(3 * 4, 2 * 4);
-        RenderZoomedImage(image, 4, kChecker, canvas);
-        EXPECT_EQ(Red(canvas, 0, 0), row.atColor2);
-        EXPECT_EQ(Red(canvas, 4, 0), row.atColor1);
-        EXPECT_EQ(Red(canvas, 4, 4), row.atColor2);
+        EXPECT_EQ(MixChannel(row.top, row.bottom, row.alpha), row.want);
     }
+    // Against the real quotient for every alpha and a spread of channel values.
+    for (int a = 0; a <= 255; ++a)
+        for (int top : {0, 1, 77, 128, 254, 255})
+            for (int bottom : {0, 1, 128, 235, 255}) {
+                const double exact = (a * top + (255 - a) * bottom) / 255.0;
+                ASSERT_LE(std::abs(MixChannel(std::uint8_t(top), std::uint8_t(bottom), std::uint8_t(a)) - exact), 0.5)
+                    << a << " " << top << " " << bottom;
+            }
 }
 
 TEST(DeskRender, PixelsLandOnTheirCellsOfANonSquareImage)
@@ -58,12 +114,10 @@ TEST(DeskRender, PixelsLandOnTheirCellsOfANonSquareImage)
     for (int y = 3; y < 6; ++y)
         for (int x = 6; x < 9; ++x)
             EXPECT_EQ(canvas.pixel(x, y), qRgb(10, 20, 30)) << x << "," << y;
-    // Half-transparent red over the board: (127 x board + 128 x 200) shr 8 per pixel.
-    const int overColor1 = (127 * 255 + 128 * 200) >> 8;
-    const int overColor2 = (127 * 235 + 128 * 200) >> 8;
-    EXPECT_EQ(Red(canvas, 0, 3), overColor2); // (0 div 4, 3 div 4) both even
-    EXPECT_EQ(Red(canvas, 2, 5), overColor1); // row 5 lies in the second square row
-    EXPECT_EQ(canvas.pixel(3, 0), qRgb(234, 234, 234)); // transparent cell (1, 0) on a Color2 square
+    // Half-transparent red over the board, mixed with rounding.
+    EXPECT_EQ(Red(canvas, 0, 3), 217); // (0 div 4, 3 div 4) both even: over 235
+    EXPECT_EQ(Red(canvas, 2, 5), 227); // row 5 lies in the second square row: over 255
+    EXPECT_EQ(canvas.pixel(3, 0), qRgb(235, 235, 235)); // transparent cell (1, 0) on a Color2 square
 }
 
 TEST(DeskRender, CheckerSquaresKeepTheirScreenSizeAtEveryZoom)
@@ -110,7 +164,7 @@ TEST(DeskRender, CellRedrawTouchesOnlyItsCellAndStartsDashesAtItsCorner)
     QImage canvas = Canvas(9, 9);
     const QRect r = DrawCellBlendedAt(canvas, 1, 2, zoom, kChecker, TmyPixel::CreateRGBA(255, 255, 255, 255));
     EXPECT_EQ(r, QRect(3, 6, 3, 3));
-    EXPECT_EQ(canvas.pixel(3, 6), qRgb(254, 254, 254)); // opaque 255 shows as 254 until a full redraw
+    EXPECT_EQ(canvas.pixel(3, 6), qRgb(255, 255, 255));
     EXPECT_EQ(canvas.pixel(2, 6), 0xFF123456u);
     EXPECT_EQ(canvas.pixel(6, 6), 0xFF123456u);
 

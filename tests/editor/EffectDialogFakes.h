@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/formDesk.h"
 #include "engine/MyIcon.h"
+#include "engine/PaletteLibrary.h"
 #include "engine/myselection.h"
 #include "tests/editor/DeskFakes.h"
 
@@ -68,6 +69,20 @@ inline TmyImagePal SmallPicture(int depth = 32)
         image.Pixel(1, 1).A = 128;
         image.Pixel(2, 1) = TmyPixel::CreateRGBA(0, 0, 0, 0);
     }
+    return image;
+}
+
+// A 7 x 5 picture (7 wide) of many opaque colours with a transparent right column and bottom
+// row (where a shadow falls), reduced to `depth` bits (1, 4 or 8) by the program's own
+// quantizer.
+inline TmyImagePal PalettedPicture(int depth)
+{
+    TmyImagePal image(5, 7, 32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            image.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(40 * x + 7), std::uint8_t(60 * y + 12),
+                                                     std::uint8_t(240 - 20 * x - 25 * y), 255);
+    TPaletteLibrary::ConvertImageDepth(image, depth);
     return image;
 }
 

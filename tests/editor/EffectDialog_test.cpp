@@ -3,20 +3,30 @@
 #include "editor/advancedtrackbar.h"
 #include "editor/formBrightness.h"
 #include "editor/formColorBalance.h"
+#include "editor/formFadeout.h"
+#include "editor/formFilter.h"
 #include "editor/formHue.h"
 #include "editor/formOpacity.h"
+#include "editor/formshadow.h"
 #include "engine/Mypreview.h"
 #include "engine/Settings.h"
 #include "engine/myadjustments.h"
 #include "tests/editor/EffectDialogFakes.h"
+#include "tests/support/FakePrompts.h"
+#include "tests/support/PixelFixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using glimt::test::EffectDialogEnv;
+using glimt::test::PalettedPicture;
 using glimt::test::SmallPicture;
 
 namespace {
@@ -174,4 +184,82 @@ TEST(TEffectDialog, TheLowerHueStripFollowsTheHue)
     TmyAdjustments::AdjustHueSatLight(want, 90, 0, 0, true);
     EXPECT_EQ(dialog.PreviewPicture(), Rendered(want));
     dialog.btnCancel->click();
+}
+
+// On a paletted image the preview shows the pixels OK gives under every palette setting: the
+// colour dialogs (whose operation settles the palette) and the dialogs fitted back to a
+// palette after OK alike. When OK is to ask, the preview keeps the palette, asks nothing and
+// says so; the answer "keep" then gives what was previewed.
+TEST(TEffectDialog, ThePreviewOfAPalettedImageShowsWhatOkGivesUnderEverySetting)
+{
+    using Dialog = std::unique_ptr<glimt::TEffectDialog>;
+    const struct {
+        const char* name;
+        std::function<Dialog()> make;
+        std::function<void(glimt::TEffectDialog&)> set;
+    } dialogs[] = {
+        {"brightness/contrast", [] { return Dialog(new TfrmBrightness); },
+         [](glimt::TEffectDialog& d) {
+             Type(static_cast<TfrmBrightness&>(d).TrackBar1, QStringLiteral("40"));
+             Type(static_cast<TfrmBrightness&>(d).TrackBar2, QStringLiteral("20"));
+         }},
+        {"colour balance", [] { return Dialog(new TfrmColorBalance); },
+         [](glimt::TEffectDialog& d) {
+             Type(static_cast<TfrmColorBalance&>(d).TrackBar1, QStringLiteral("30"));
+             Type(static_cast<TfrmColorBalance&>(d).TrackBar3, QStringLiteral("-45"));
+         }},
+        {"hue/saturation", [] { return Dialog(new TfrmHue); },
+         [](glimt::TEffectDialog& d) {
+             Type(static_cast<TfrmHue&>(d).TrackBar1, QStringLiteral("120"));
+             Type(static_cast<TfrmHue&>(d).TrackBar2, QStringLiteral("40"));
+         }},
+        {"opacity", [] { return Dialog(new TfrmOpacity); },
+         [](glimt::TEffectDialog& d) { Type(static_cast<TfrmOpacity&>(d).TrackBar1, QStringLiteral("-50")); }},
+        {"custom filter, tried by Test", [] { return Dialog(new TfrmFilter); },
+         [](glimt::TEffectDialog& d) {
+             auto& f = static_cast<TfrmFilter&>(d);
+             f.cmbSample->setCurrentIndex(7); // "Blur More"
+             f.btnTest->click();
+         }},
+        {"shadow", [] { return Dialog(new TfrmShadow); },
+         [](glimt::TEffectDialog& d) { Type(static_cast<TfrmShadow&>(d).TrackBar4, QStringLiteral("3")); }},
+        {"fade-out", [] { return Dialog(new TfrmFadeout); },
+         [](glimt::TEffectDialog& d) { Type(static_cast<TfrmFadeout&>(d).TrackBar2, QStringLiteral("40")); }},
+    };
+    for (const auto& dialog : dialogs) {
+        for (int depth : {4, 8}) {
+            for (int setting : {0, 1, 2}) {
+                SCOPED_TRACE(testing::Message() << dialog.name << ", " << depth << " bits, palette setting " << setting);
+                glimt::test::ScopedOptions keep;
+                Options().PaletteAction = std::uint8_t(setting);
+                glimt::test::AnswerPrompts prompts; // "Don't change the palette"
+                const glimt::ScopedPrompts install(&prompts);
+                EffectDialogEnv env(PalettedPicture(depth));
+                const TmyPalette palette = *env.Image().Palette;
+
+                Dialog d = dialog.make();
+                d->show();
+                dialog.set(*d);
+                const TmyImagePal previewed = d->WorkImage;
+                const QImage shown = d->PreviewPicture();
+                EXPECT_EQ(prompts.asked, 0) << "the preview never asks";
+                EXPECT_EQ(d->lblPaletteNote->isVisibleTo(d.get()), setting == 2);
+                if (setting != 0) {
+                    // Kept: the palette as it was, and every pixel one of its colours.
+                    EXPECT_EQ(*previewed.Palette, palette);
+                    int offPalette = 0;
+                    for (int y = 0; y < previewed.Height(); ++y)
+                        for (int x = 0; x < previewed.Width(); ++x)
+                            offPalette += palette.IndexOfColor(previewed.Pixel(x, y).GetColor()) < 0;
+                    EXPECT_EQ(offPalette, 0);
+                }
+
+                d->btnOK->click();
+                EXPECT_EQ(prompts.asked, setting == 2 ? 1 : 0);
+                EXPECT_EQ(env.desk.Undo->Count(), 1);
+                EXPECT_TRUE(env.Image().SamePixels(previewed));
+                EXPECT_EQ(shown, Rendered(env.Image()));
+            }
+        }
+    }
 }

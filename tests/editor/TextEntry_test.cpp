@@ -1,6 +1,7 @@
 #include "editor/TextEntry.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -130,4 +131,56 @@ TEST(TfrmText, ASizeThatIsNoNumberKeepsThePreviewAndGivesNoChoice)
     // Letters cannot be typed into the size box.
     QTest::keyClicks(dialog.cmbSize, QStringLiteral("x1"));
     EXPECT_EQ(dialog.cmbSize->currentText(), QStringLiteral("1"));
+}
+
+TEST(TfrmText, ThePreviewWritesInTheColourTheTextWillBePaintedIn)
+{
+    TfrmText dialog;
+    if (dialog.cmbfont->count() == 0)
+        GTEST_SKIP() << "no fonts";
+    dialog.edtText->setText(QStringLiteral("Glimt"));
+    dialog.SetTextColor(TmyPixel::CreateRGBA(0, 0, 255, 255));
+    const QImage blue = dialog.Preview();
+    int inked = 0, pure = 0, off = 0;
+    for (int y = 0; y < blue.height(); ++y)
+        for (int x = 0; x < blue.width(); ++x) {
+            const QRgb p = blue.pixel(x, y);
+            inked += p != qRgb(255, 255, 255);
+            pure += p == qRgb(0, 0, 255);
+            // Blue over white, smoothed or not, never loses its blue.
+            off += qBlue(p) != 255 || qRed(p) != qGreen(p);
+        }
+    EXPECT_GT(inked, 0);
+    EXPECT_GT(pure, 0);
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(dialog.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              blue.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(TfrmText, FontNamesAreTheFamiliesWithoutTheirFoundryTags)
+{
+    const struct {
+        const char* listed;
+        const char* shown;
+    } rows[] = {
+        {"C059 [UKWN]", "C059"},
+        {"Nimbus Sans [urw]", "Nimbus Sans"},
+        {"DejaVu Sans", "DejaVu Sans"},
+        {"Font [Beta] Sans", "Font [Beta] Sans"},
+        {"[odd]", "[odd]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.listed);
+        EXPECT_EQ(glimt::FontFamilyName(QString::fromLatin1(row.listed)), QString::fromLatin1(row.shown));
+    }
+
+    TfrmText dialog;
+    QStringList names;
+    for (int i = 0; i < dialog.cmbfont->count(); ++i) {
+        names << dialog.cmbfont->itemText(i);
+        EXPECT_FALSE(names.back().endsWith(QLatin1Char(']'))) << names.back().toStdString();
+    }
+    QStringList unique = names;
+    unique.removeDuplicates();
+    EXPECT_EQ(names, unique) << "a family made by several foundries is listed once";
 }

@@ -43,11 +43,11 @@ TEST(TfrmDeskSelection, LayerShowsTheSelectionOverTheImageWithHandles)
 {
     SelectionFixture f;
     ASSERT_TRUE(f.desk.ImgSel->isVisible());
-    // Drawn over the checkerboard like the canvas: opaque 255 shows as 254.
-    EXPECT_EQ(f.desk.ImgSel->Bitmap.pixel(5, 5), qRgb(254, 0, 0));
+    // Drawn over the checkerboard like the canvas: an opaque pixel shows its own colour.
+    EXPECT_EQ(f.desk.ImgSel->Bitmap.pixel(5, 5), qRgb(255, 0, 0));
     // The dotted frame XORs the edge with white on every second pixel.
-    EXPECT_EQ(f.desk.ImgSel->Bitmap.pixel(0, 0), qRgb(1, 255, 255));
-    EXPECT_EQ(f.desk.ImgSel->Bitmap.pixel(1, 0), qRgb(254, 0, 0));
+    EXPECT_EQ(f.desk.ImgSel->Bitmap.pixel(0, 0), qRgb(0, 255, 255));
+    EXPECT_EQ(f.desk.ImgSel->Bitmap.pixel(1, 0), qRgb(255, 0, 0));
     EXPECT_EQ(f.desk.rpBottomRight->pos(), f.desk.ImgSel->pos() + QPoint(12 - 4, 8 - 4));
     EXPECT_EQ(f.desk.rpTop->pos(), f.desk.ImgSel->pos() + QPoint(6 - 4, -4));
 

@@ -4,6 +4,7 @@
 #include "editor/KeyState.h"
 #include "editor/UserDialogs.h"
 #include "editor/thumbnail.h"
+#include "engine/PaletteLibrary.h"
 #include "engine/language.h"
 #include "tests/editor/DeskFakes.h"
 #include "tests/support/FakeDialogs.h"
@@ -222,6 +223,24 @@ TEST(TfrmDesk, TheSideBarWidensForItsScrollBarAndItsCaptionsWhenTheyCome)
     EXPECT_EQ(desk.pnlSideBar->width(), desk.Thumbnails->TileWidth() + 13);
 }
 
+// A tile's caption reads whole after its image changes format: the side bar follows the new
+// caption's width.
+TEST(TfrmDesk, SideBarCaptionReadsWholeAfterTheImageChangesFormat)
+{
+    ScopedEditor editor;
+    TfrmDesk desk;
+    Load(desk, IconOf({{128, 128, 1}}), 1);
+    QCoreApplication::processEvents();
+    TmyImagePal& image = *desk.CurrentImage();
+    TPaletteLibrary::ConvertImageDepth(image, 8);
+    desk.ShowImage(image);
+    QCoreApplication::processEvents();
+    const TThumbnailItem* tile = desk.Thumbnails->Items[0];
+    ASSERT_EQ(tile->Caption, QStringLiteral("128x128 - 256"));
+    EXPECT_EQ(tile->FitCaption(tile->Caption), tile->Caption);
+    EXPECT_LE(tile->mapTo(&desk, QPoint(tile->width(), 0)).x(), desk.pnlSideBar->width());
+}
+
 TEST(TfrmDesk, ImageListAndSideBarListEveryImageAndSwitchingClearsHistory)
 {
     ScopedEditor editor;
@@ -278,6 +297,30 @@ TEST(TfrmDesk, TurningTheGridOffRedrawsTheWholeCanvas)
     desk.SetGrid(false);
     EXPECT_EQ(desk.Image1->Bitmap.pixel(8, 8), desk.Image1->Bitmap.pixel(9, 9));
     EXPECT_FALSE(desk.btnGrid->isChecked());
+}
+
+TEST(TfrmDesk, CellsRedrawnWhilePaintingShowWhatTheWholeCanvasShows)
+{
+    ScopedEditor editor;
+    for (int depth : {32, 24, 8}) {
+        SCOPED_TRACE(depth);
+        TfrmDesk desk;
+        Load(desk, IconOf({{3, 2, depth}}), 4);
+        desk.SetGrid(true);
+        TmyImagePal& image = *desk.CurrentImage();
+        image.Pixel(0, 0) = TmyPixel::CreateRGBA(255, 255, 255, 255);
+        image.Pixel(1, 0) = TmyPixel::CreateRGBA(0, 0, 0, 0);
+        image.Pixel(2, 0) = TmyPixel::CreateRGBA(40, 90, 250, 255);
+        image.Pixel(0, 1) = TmyPixel::CreateRGBA(200, 100, 50, depth == 32 ? 128 : 255);
+        image.Pixel(2, 1) = TmyPixel::CreateRGBA(0, 0, 0, 0);
+        desk.ShowImage(image);
+        const QImage whole = desk.Image1->Bitmap.copy();
+        desk.Image1->Bitmap.fill(0xFF123456);
+        desk.DrawCells(image, QRect(0, 0, 3, 2));
+        EXPECT_EQ(desk.Image1->Bitmap, whole);
+        EXPECT_EQ(whole.pixel(2, 2), qRgb(255, 255, 255));
+        EXPECT_EQ(whole.pixel(10, 2), qRgb(40, 90, 250));
+    }
 }
 
 TEST(TfrmDesk, CloseQuestionOfAnUnsavedDocument)

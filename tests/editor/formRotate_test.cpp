@@ -2,8 +2,16 @@
 
 #include "editor/MyScroll.h"
 #include "editor/framePreview.h"
+#include "editor/Effects.h"
+#include "engine/Mypreview.h"
+#include "engine/Settings.h"
+#include "engine/myadjustments.h"
 #include "tests/editor/DeskFakes.h"
+#include "tests/editor/EffectDialogFakes.h"
+#include "tests/support/FakePrompts.h"
+#include "tests/support/PixelFixtures.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -36,4 +44,43 @@ TEST(TfrmRotate, ThePreviewIsAPannablePreviewFrameOfTheTurnedCopy)
     preview->Image1MouseMove(at - QPoint(10, 0));
     preview->Image1MouseUp();
     EXPECT_EQ(h->value(), 10);
+}
+
+// The turned copy of a paletted image is what OK gives under every palette setting; where OK
+// is to ask, the preview keeps the palette and the note says so.
+TEST(TfrmRotate, ThePreviewOfAPalettedImageShowsWhatOkGivesUnderEverySetting)
+{
+    for (int depth : {4, 8}) {
+        for (int setting : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, palette setting " << setting);
+            glimt::test::ScopedOptions keep;
+            Options().PaletteAction = std::uint8_t(setting);
+            glimt::test::AnswerPrompts prompts; // "Don't change the palette"
+            const glimt::ScopedPrompts install(&prompts);
+            glimt::test::EffectDialogEnv env(glimt::test::PalettedPicture(depth));
+            TfrmRotate dialog;
+            dialog.rbRight->setChecked(true);
+            dialog.Edit1->setText(QStringLiteral("30"));
+            dialog.show();
+            const TmyImagePal previewed = dialog.WorkImage;
+            const QImage shown = dialog.preview1->Image1->Picture;
+            EXPECT_EQ(prompts.asked, 0);
+            EXPECT_EQ(dialog.lblPaletteNote->isVisibleTo(&dialog), setting == 2);
+            TmyImagePal raw = env.Image();
+            const QPoint c = dialog.CenterDrag->CenterToImage(raw.Width(), raw.Height());
+            TmyAdjustments::RotateImage(raw, c.x(), c.y(), 30);
+            if (setting != 0) { // a new palette may hold every turned colour
+                EXPECT_FALSE(previewed.SamePixels(raw)) << "the turned colours are mapped to the palette";
+            }
+
+            EXPECT_TRUE(dialog.btnOKClick());
+            EXPECT_EQ(prompts.asked, setting == 2 ? 1 : 0);
+            EXPECT_EQ(env.desk.Undo->Count(), 1);
+            EXPECT_TRUE(env.Image().SamePixels(previewed));
+            QImage rendered;
+            TmyPreview::RenderToImage(env.Image(), rendered, Options().PrevColor);
+            EXPECT_EQ(shown, rendered);
+            dialog.hide();
+        }
+    }
 }

@@ -206,6 +206,124 @@ TEST(TThumbail, FolderLoaderTilesIconsAndPicturesOnly)
     EXPECT_FALSE(view.Busy);
 }
 
+// What a captioned tile shows reads whole: every character of its caption, on lines no wider
+// than the tile, within its caption strip.
+void ExpectCaptionWhole(const TThumbnailItem* tile)
+{
+    SCOPED_TRACE(tile->Caption.toStdString());
+    const QStringList lines = tile->ShownCaption();
+    EXPECT_EQ(lines.join(QString()), tile->Caption);
+    const QFontMetrics fm(tile->font());
+    for (const QString& line : lines)
+        EXPECT_LE(fm.horizontalAdvance(line), tile->width()) << line.toStdString();
+    EXPECT_LE(int(lines.size()) * fm.height(), tile->height() - tile->Size);
+}
+
+// File names too long for their tiles wrap onto more lines of the caption strip, at their
+// separators where they can; every tile of the view takes as many lines as the longest needs,
+// so that the rows of tiles stay even.
+TEST(TThumbail, FileNamesWrapWholeAndEveryTileTakesTheLongestOnesLines)
+{
+    QTemporaryDir dir;
+    const QStringList names = {QStringLiteral("a.png"), QStringLiteral("modern-uninstall-blue-full.png"),
+                               QStringLiteral("averyveryverylongnamewithoutanybreakatall.png")};
+    for (const QString& name : names)
+        QImage(8, 6, QImage::Format_RGB32).save(dir.filePath(name));
+    TThumbail view;
+    view.resize(400, 300);
+    view.SetThumbnailSize(100);
+    view.SetShowCaption(true);
+    view.LoadFolder(dir.path());
+    ASSERT_EQ(view.Count(), 3);
+    const int rows = view.CaptionRows();
+    EXPECT_GE(rows, 3);
+    for (const TThumbnailItem* tile : view.Items) {
+        EXPECT_EQ(tile->width(), 100);
+        EXPECT_EQ(tile->CaptionRows, rows);
+        EXPECT_EQ(tile->height(), view.Items[0]->height());
+        ExpectCaptionWhole(tile);
+    }
+    EXPECT_EQ(view.Items[0]->ShownCaption(), QStringList{QStringLiteral("a.png")});
+    // Broken after its separators: each line but the last ends in one.
+    ASSERT_EQ(view.Items[2]->Caption, names[1]);
+    const QStringList broken = view.Items[2]->ShownCaption();
+    ASSERT_GE(broken.size(), 2);
+    for (qsizetype i = 0; i + 1 < broken.size(); ++i)
+        EXPECT_TRUE(broken[i].endsWith(QLatin1Char('-')) || broken[i].endsWith(QLatin1Char('.'))) << broken[i].toStdString();
+
+    // Smaller tiles take more lines; without captions the tiles are square again.
+    view.SetThumbnailSize(60);
+    EXPECT_GT(view.CaptionRows(), rows);
+    for (const TThumbnailItem* tile : view.Items)
+        ExpectCaptionWhole(tile);
+    view.SetShowCaption(false);
+    EXPECT_EQ(view.Items[1]->size(), QSize(60, 60));
+}
+
+// A caption the program changes after the view was filled (the image took another format)
+// widens the tiles at once, and the view tells its owner.
+TEST(TThumbail, ACaptionChangedAfterLoadingResizesTheTiles)
+{
+    TmyIcon icon;
+    icon.AddImage(128, 128, 1);
+    icon.AddImage(16, 16, 1);
+    TThumbail view;
+    view.SetShowCaption(true);
+    view.SetThumbnailSize(75);
+    view.LoadIconImages(icon);
+    int resized = 0;
+    QObject::connect(&view, &TThumbail::TilesResized, [&resized] { ++resized; });
+    const int before = view.Items[0]->width();
+    view.Items[0]->SetCaption(QStringLiteral("128x128 - 256"));
+    EXPECT_EQ(resized, 1);
+    EXPECT_GE(view.Items[0]->width(), before);
+    for (const TThumbnailItem* tile : view.Items) {
+        EXPECT_EQ(tile->width(), view.TileWidth());
+        ExpectCaptionWhole(tile);
+    }
+    view.Items[0]->SetCaption(QStringLiteral("128x128 - 256"));
+    EXPECT_EQ(resized, 1) << "the same caption again changes nothing";
+}
+
+// A right press selects the tile it lands on before the menu opens only in a view that asks for
+// it; every other view keeps selecting with the left button alone.
+TEST(TThumbail, ARightPressSelectsOnlyInAViewThatAsksForIt)
+{
+    for (const bool asks : {false, true}) {
+        SCOPED_TRACE(asks);
+        View v(3, TSelectMode::smSingle);
+        v.view.AlwaysSelected = true;
+        v.view.RightClickSelects = asks;
+        v.view.SelectIndex(0);
+        std::vector<std::vector<int>> clicked;
+        QObject::connect(&v.view, &TThumbail::OnItemClicked, [&](TThumbail* view) { clicked.push_back(view->SelectedIndices); });
+        QTest::mousePress(v.tile(2), Qt::RightButton, {}, QPoint(50, 50));
+        EXPECT_EQ(v.view.SelectedIndices, std::vector<int>{asks ? 2 : 0});
+        EXPECT_EQ(clicked, asks ? std::vector<std::vector<int>>{{2}} : std::vector<std::vector<int>>{});
+        QTest::mouseRelease(v.tile(2), Qt::RightButton, {}, QPoint(50, 50));
+        // A right press on the selected tile keeps things as they are.
+        QTest::mousePress(v.tile(2), Qt::RightButton, {}, QPoint(50, 50));
+        QTest::mouseRelease(v.tile(2), Qt::RightButton, {}, QPoint(50, 50));
+        EXPECT_EQ(clicked.size(), asks ? 1u : 0u);
+    }
+}
+
+TEST(TThumbail, ScrollToItemShowsAFarTileAndLeavesASeenOneAlone)
+{
+    View v(12); // three tiles a row, four rows in a view of 300
+    QScrollBar* bar = v.view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    v.view.ScrollToItem(11);
+    const QRect seen = v.view.viewport()->rect();
+    const QRect last(v.tile(11)->mapTo(v.view.viewport(), QPoint(0, 0)), v.tile(11)->size());
+    EXPECT_TRUE(seen.contains(last));
+    const int value = bar->value();
+    v.view.ScrollToItem(10);
+    EXPECT_EQ(bar->value(), value);
+    v.view.ScrollToItem(0);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST(TThumbail, ExecutableLoaderOnAFileWithoutIcons)
 {
     QTemporaryDir dir;

@@ -3,6 +3,8 @@
 #include "engine/Prompts.h"
 #include "engine/Settings.h"
 
+#include "tests/support/IcoBuilder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,14 +14,21 @@ TmyPixel Px(int r, int g, int b, int a)
     return TmyPixel::CreateRGBA(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(a));
 }
 
+// A clipboard that only keeps what is put there; reading is the paste's own business.
 class FakeClipboard : public glimt::IClipboard {
 public:
     QImage picture;
-    bool HasBitmap() const override { return !picture.isNull(); }
-    QImage Bitmap() const override { return picture; }
+    void AskFormats(FormatsAnswer) override {}
+    void ReadFormat(const QString&, DataAnswer) override {}
     // Keeps what a system clipboard keeps of a plain bitmap: colours, no alpha.
     void SetBitmap(const QImage& bitmap) override { picture = bitmap.convertToFormat(QImage::Format_RGB32); }
 };
+
+// The picture as a paste reads it from the clipboard: as PNG, the way other programs offer it.
+glimt::PictureBitmap Read(const QImage& picture)
+{
+    return glimt::DecodeClipboardPicture(QStringLiteral("image/png"), glimt::test::QtPngBytes(picture));
+}
 
 struct FakePrompts : glimt::SilentPrompts {
     int answer = 0;
@@ -78,7 +87,7 @@ TEST(TmyClipMngr, OurCopyComesBackWithItsAlpha)
 
     TmyImagePal target(1, 1, 8); // what the selection once held
     TmyImagePal original;
-    ASSERT_TRUE(clip.PasteImage(target, original, 16, 16));
+    clip.PasteImage(Read(clipboard.picture), target, original, 16, 16);
     EXPECT_TRUE(target.SamePixels(image));
     EXPECT_EQ(target.BitDepth, 32);
     EXPECT_FALSE(target.Palette);
@@ -95,7 +104,7 @@ TEST(TmyClipMngr, OurCopyCroppedStillKeepsItsAlpha)
     clip.CopyImage(HalfTransparent());
     TmyImagePal target(1, 1, 8);
     TmyImagePal original;
-    ASSERT_TRUE(clip.PasteImage(target, original, 1, 2));
+    clip.PasteImage(Read(clipboard.picture), target, original, 1, 2);
     ASSERT_EQ(target.Width(), 2);
     ASSERT_EQ(target.Height(), 1);
     EXPECT_EQ(target.BitDepth, 32);
@@ -117,7 +126,7 @@ TEST(TmyClipMngr, AForeignPictureComesInOpaque)
     TmyImagePal original;
     TmyImagePal placeholder(5, 5, 8);
     placeholder.Fill(Px(7, 7, 7, 7));
-    ASSERT_TRUE(clip.PasteImage(placeholder, original, 16, 16));
+    clip.PasteImage(Read(clipboard.picture), placeholder, original, 16, 16);
     ASSERT_EQ(placeholder.Width(), 3) << "the image takes the picture's size";
     ASSERT_EQ(placeholder.Height(), 2);
     EXPECT_EQ(placeholder.Pixel(0, 0), Px(1, 2, 3, 255));
@@ -155,28 +164,13 @@ TEST(TmyClipMngr, AForeignPictureKeepsItsAlphaUnlessAllOfItIsZero)
         clipboard.picture = r.picture;
         TmyImagePal target(1, 1, 8);
         TmyImagePal original;
-        ASSERT_TRUE(clip.PasteImage(target, original, 16, 16));
+        clip.PasteImage(Read(clipboard.picture), target, original, 16, 16);
         ASSERT_EQ(target.Width(), 3);
         EXPECT_EQ(target.BitDepth, 32);
         for (const Check& c : r.checks)
             EXPECT_EQ(target.Pixel(c.x, c.y), c.want) << c.x << "," << c.y;
         EXPECT_TRUE(original.SamePixels(target));
     }
-}
-
-TEST(TmyClipMngr, NothingUsableOnTheClipboard)
-{
-    FakeClipboard clipboard;
-    tmyClipMngr clip(clipboard);
-    TmyImagePal target(2, 3, 8);
-    TmyImagePal original(1, 1, 32);
-    EXPECT_FALSE(clip.PasteImage(target, original, 2, 3));
-    clipboard.picture = QImage(16385, 16385, QImage::Format_Mono); // more pixels than any image
-    ASSERT_FALSE(clipboard.picture.isNull());
-    EXPECT_FALSE(clip.PasteImage(target, original, 2, 3));
-    EXPECT_EQ(target.BitDepth, 8);
-    EXPECT_TRUE(target.Palette);
-    EXPECT_EQ(original.Width(), 1);
 }
 
 TEST(TmyClipMngr, LargerPictureIsCroppedResizedOrAsked)
@@ -193,7 +187,7 @@ TEST(TmyClipMngr, LargerPictureIsCroppedResizedOrAsked)
     {
         ActionOption crop(1);
         TmyImagePal target(1, 1, 32);
-        ASSERT_TRUE(clip.PasteImage(target, original, 2, 3));
+        clip.PasteImage(Read(clipboard.picture), target, original, 2, 3);
         ASSERT_EQ(target.Width(), 3);
         ASSERT_EQ(target.Height(), 2);
         EXPECT_EQ(target.Pixel(2, 1), Px(20, 10, 0, 255)) << "the top-left part";
@@ -201,7 +195,7 @@ TEST(TmyClipMngr, LargerPictureIsCroppedResizedOrAsked)
     {
         ActionOption resize(0);
         TmyImagePal target(1, 1, 32);
-        ASSERT_TRUE(clip.PasteImage(target, original, 2, 3));
+        clip.PasteImage(Read(clipboard.picture), target, original, 2, 3);
         EXPECT_EQ(target.Width(), 3);
         EXPECT_EQ(target.Height(), 2);
     }
@@ -211,7 +205,7 @@ TEST(TmyClipMngr, LargerPictureIsCroppedResizedOrAsked)
         prompts.answer = 1;
         glimt::ScopedPrompts installed(&prompts);
         TmyImagePal target(1, 1, 32);
-        ASSERT_TRUE(clip.PasteImage(target, original, 2, 3));
+        clip.PasteImage(Read(clipboard.picture), target, original, 2, 3);
         EXPECT_EQ(prompts.asked, 1);
         EXPECT_EQ(target.Pixel(2, 1), Px(20, 10, 0, 255)) << "the answer crop";
     }

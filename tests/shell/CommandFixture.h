@@ -4,6 +4,7 @@
 #include "editor/EditorHost.h"
 #include "editor/formDesk.h"
 #include "editor/formTools.h"
+#include "engine/Clipboard.h"
 #include "engine/Prompts.h"
 #include "engine/Settings.h"
 #include "shell/formMain.h"
@@ -14,21 +15,26 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
 namespace glimt::test {
 
-// Answers the core's questions: the palette question with a scripted choice, counted.
+// Answers the core's questions: the palette question with a scripted choice, counted; while
+// it is asked, `WhileAsked` (when set) looks at the program as the question finds it.
 class CountingPrompts : public IPrompts {
 public:
     int PaletteChoice = 1;
     int PaletteQuestions = 0;
+    std::function<void()> WhileAsked;
     void Message(TMsgKind, const QString&) override {}
     bool Confirm(const QString&) override { return false; }
     int AskChangePalette() override
     {
         ++PaletteQuestions;
+        if (WhileAsked)
+            WhileAsked();
         return PaletteChoice;
     }
     int AskImageTooBig() override { return 1; }
@@ -61,7 +67,7 @@ protected:
         }
         Options() = TOptions();
         Options().MainMaximized = false;
-        m_main = std::make_unique<TfrmMain>();
+        m_main = std::make_unique<TfrmMain>(nullptr, m_startClipboard);
         if (!m_main->Tools()) {
             m_tools = std::make_unique<TfrmTools>();
             SetToolEngine(m_tools.get());
@@ -136,6 +142,8 @@ protected:
             a->trigger();
     }
 
+    // The clipboard the main window reads from its creation on (null: the system's).
+    IClipboard* m_startClipboard = nullptr;
     FakeDialogs m_dialogs;
     ScopedUserDialogs m_installDialogs{&m_dialogs};
     CountingPrompts m_prompts;

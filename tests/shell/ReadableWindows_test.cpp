@@ -29,6 +29,7 @@
 #include "editor/thumbnail.h"
 #include "editor/thumbnailitem.h"
 #include "engine/GifCodec.h"
+#include "engine/MyIcoIO.h"
 #include "engine/MyIcon.h"
 #include "engine/Settings.h"
 #include "engine/language.h"
@@ -44,12 +45,15 @@
 #include "tests/support/ExeBuilder.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempFiles.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,8 +68,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -183,10 +189,18 @@ std::vector<TNeed> Needs(const QWidget* w)
             needs.push_back({edit->text(), QSize(fm.horizontalAdvance(edit->text()) + frame + 4, fm.height())});
         }
     } else if (const auto* tile = qobject_cast<const TThumbnailItem*>(w)) {
-        // The program's own captions (image formats, icon and frame numbers) are meant to be
-        // read whole; a file name that does not fit ends in "..." by design.
-        if (tile->ShowCaption && tile->FileName.isEmpty() && !tile->Caption.isEmpty())
-            needs.push_back({tile->Caption, QSize(fm.horizontalAdvance(tile->Caption), 0)});
+        // Every caption reads whole: the lines the tile draws hold all of it, each as wide as
+        // its text, one below the other under the picture. A caption shortened with "..." needs
+        // more than any tile has.
+        if (tile->ShowCaption && !tile->Caption.isEmpty()) {
+            const QStringList lines = tile->ShownCaption();
+            int widest = 0;
+            for (const QString& line : lines)
+                widest = std::max(widest, fm.horizontalAdvance(line));
+            if (lines.join(QString()) != tile->Caption)
+                widest = std::numeric_limits<int>::max();
+            needs.push_back({tile->Caption, QSize(widest, tile->Size + int(lines.size()) * fm.height())});
+        }
     }
     return needs;
 }
@@ -343,13 +357,54 @@ void WriteLanguage(const QString& path, const TSections& texts)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Real icons of every depth and size
+
+// Icons read from files as the program reads them: every depth at every usual size as the
+// program writes them, and the icon files of the shared corpora when they are present. The
+// files go into one folder, with one icon file there holding every format met; its path.
+QString RealIcons(TempFiles& files)
+{
+    const QString folder = files.Path(QStringLiteral("icons"));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    TmyIcon all;
+    std::set<std::tuple<int, int, int>> formats;
+    const auto take = [&](const QString& file) {
+        std::unique_ptr<TmyIcon> icon;
+        if (!TmyIcoIO(false).LoadFromFile(icon, file) || !icon)
+            return false;
+        for (int i = 0; i < icon->Count(); ++i) {
+            const TmyImagePal& image = icon->Image(i);
+            if (formats.insert({image.Width(), image.Height(), image.BitDepth}).second)
+                all.AddImageCopy(image);
+        }
+        return true;
+    };
+    TmyIcon made;
+    for (int side : {256, 128, 64, 48, 32, 24, 16})
+        for (int depth : {32, 24, 8, 4, 1})
+            made.AddImage(side, side, depth);
+    const QString madeFile = folder + QStringLiteral("/every-depth-at-every-usual-size.ico");
+    TmyIcoIO(false).SaveToFile(made, madeFile, false);
+    EXPECT_TRUE(take(madeFile));
+    const QStringList corpora = glimt::test::TestDataFiles(QStringLiteral("ico-mozilla"), {QStringLiteral(".ico")})
+                                + glimt::test::TestDataFiles(QStringLiteral("nsis-graphics"), {QStringLiteral(".ico")});
+    for (const QString& file : corpora)
+        if (take(file))
+            QFile::copy(file, folder + QLatin1Char('/') + QFileInfo(file).fileName());
+    const QString path = folder + QStringLiteral("/real-icons-of-every-depth-and-size.ico");
+    TmyIcoIO(false).SaveToFile(all, path, false);
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The program with every window it has
 
 // The main window, shown with all its tool windows and a document of the usual formats, and
 // every dialog and tool window of the program made as the commands make them.
 class TProgram {
 public:
-    TProgram(const QString& exe, const QString& gif)
+    // `icons` is an icon file of real icons and the folder of such files.
+    TProgram(const QString& exe, const QString& gif, const QString& icons = QString())
     {
         Options() = TOptions();
         Options().MainMaximized = false;
@@ -359,6 +414,7 @@ public:
         Options().MainHeight = 900;
         Options().PrevVisible = Options().ColorsVisible = Options().ToolsVisible = Options().ExplorerVisible = true;
         Options().SidebarVisible = true;
+        Options().ShowLabel = true;
         main = std::make_unique<TfrmMain>();
         main->show();
         QCoreApplication::processEvents();
@@ -369,20 +425,35 @@ public:
         for (const auto& [side, depth] : {std::pair{256, 24}, {48, 8}, {32, 4}, {24, 24}, {16, 1}})
             desk->Icon->AddImage(side, side, depth);
         desk->FillImageCombo(true);
+        // The real icons in a second document, which stays active, and in the explorer.
+        if (!icons.isEmpty()) {
+            EXPECT_TRUE(main->OpenDocumentFile(icons));
+            iconsDesk = main->ActiveDesk();
+            main->ExplorerWindow()->SelectFolder(QFileInfo(icons).absolutePath());
+        }
 
         // The translation a language change gives the windows that exist from the start.
         glimt::TranslateForm(main.get());
-        glimt::TranslateForm(QStringLiteral("frmCanvas"), desk);
-        desk->FillImageCombo(true);
+        for (TfrmDesk* d : {desk, iconsDesk}) {
+            if (d) {
+                glimt::TranslateForm(QStringLiteral("frmCanvas"), d);
+                d->FillImageCombo(true);
+            }
+        }
 
         Add("frmMain", main.get());
         Add("frmPreview", main->PreviewWindow());
         Add("frmTools", main->Tools());
         Add("frmColors", main->ColorPanel());
         // A paletted image brings the palette's buttons.
-        Add("frmColors (paletted image)", main->ColorPanel(), [d = desk] {
-            d->cmbImages->setCurrentIndex(2);
-            d->cmbImagesChange();
+        Add("frmColors (paletted image)", main->ColorPanel(), [d = ActiveDesk()] {
+            for (int i = 0; i < d->Icon->Count(); ++i) {
+                if (d->Icon->Image(i).BitDepth <= 8) {
+                    d->cmbImages->setCurrentIndex(i);
+                    d->cmbImagesChange();
+                    return;
+                }
+            }
         });
         Add("frmExplorer", main->ExplorerWindow());
         Add("frmBrush", main->BrushWindow());
@@ -399,6 +470,7 @@ public:
         Add("frmNewImage (with source)", newImage, [newImage] { newImage->ShowSourceGroup(true); });
         Add("frmNewImage (new document)", newImage, [newImage] { newImage->ShowSourceGroup(false); });
         TfrmProperties* properties = main->PropertiesDialog();
+        // Shown for the untitled document: a file's path is as long as it is.
         Add("frmProperties", properties, [properties, d = desk] { properties->ShowFor(d); });
         Add("frmDimension", main->DimensionDialog());
         Add("frmChangePal", main->ChangePalDialog());
@@ -442,7 +514,11 @@ public:
 
     std::unique_ptr<TfrmMain> main;
     TfrmDesk* desk = nullptr;
+    TfrmDesk* iconsDesk = nullptr;
     std::vector<TWindow> windows;
+
+    // The document the windows work on: the real icons when there are some.
+    TfrmDesk* ActiveDesk() const { return iconsDesk ? iconsDesk : desk; }
 
 private:
     void Add(const char* name, QWidget* window, std::function<void()> prepare = {})
@@ -476,6 +552,7 @@ protected:
         builder.AddGroup(1, glimt::test::GroupResource({glimt::test::EntryFor(a, 1), glimt::test::EntryFor(b, 2),
                                                         glimt::test::EntryFor(c, 3)}));
         m_exe = m_files.Write(QStringLiteral("tools.exe"), builder.Build(glimt::test::ExeBuilder::Format::Pe32));
+        m_icons = RealIcons(m_files);
         m_gif = m_files.Write(QStringLiteral("one.gif"),
             glimt::EncodeGif(3, 2, {0, 1, 0, 1, 0, 1}, {TmyPixel::CreateRGBA(0, 0, 0, 255), TmyPixel::CreateRGBA(255, 255, 255, 255)}, -1));
 
@@ -514,13 +591,13 @@ protected:
     glimt::ShellPrompts m_prompts;
     glimt::ScopedPrompts m_installPrompts{&m_prompts};
     TempFiles m_files;
-    QString m_exe, m_gif;
+    QString m_exe, m_gif, m_icons;
     QFont m_font;
 };
 
 TEST_P(ReadableWindows, NoControlCutsItsText)
 {
-    TProgram program(m_exe, m_gif);
+    TProgram program(m_exe, m_gif, m_icons);
     std::set<QWidget*> distinct;
     for (const TProgram::TWindow& w : program.windows)
         distinct.insert(w.window);

@@ -22,7 +22,10 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QPointer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
 #include <QTest>
@@ -37,6 +40,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -286,3 +290,139 @@ TEST_F(ExplorerTest, ATileDroppedOnACanvasFloatsThereAsASquareSelection)
 }
 
 } // namespace
+
+namespace {
+
+// Waits until `condition` holds, at most ten seconds (the tree reads the disk in the
+// background); true when it holds.
+bool Eventually(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// The tree's row of `folder`, brought into view: selected, its folders above it and itself
+// expanded, and seen whole in the tree.
+bool FolderInView(TfrmExplorer* explorer, const QString& folder)
+{
+    auto* model = qobject_cast<QFileSystemModel*>(explorer->stTree->model());
+    const QModelIndex index = model ? model->index(folder) : QModelIndex();
+    if (!index.isValid() || explorer->stTree->currentIndex() != index || !explorer->stTree->isExpanded(index))
+        return false;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        if (!explorer->stTree->isExpanded(parent))
+            return false;
+    const QRect row = explorer->stTree->visualRect(index);
+    return !row.isEmpty() && explorer->stTree->viewport()->rect().contains(row);
+}
+
+// The names of the folders the tree lists below `folder` (read from the disk when not yet).
+QStringList SubfoldersListed(TfrmExplorer* explorer, const QString& folder)
+{
+    auto* model = qobject_cast<QFileSystemModel*>(explorer->stTree->model());
+    const QModelIndex index = model->index(folder);
+    // As a view showing the folder's branch asks for it.
+    if (model->canFetchMore(index))
+        model->fetchMore(index);
+    QStringList names;
+    for (int r = 0; r < model->rowCount(index); ++r)
+        names << model->fileName(model->index(r, 0, index));
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// Folders made after the program started, while the explorer was hidden, are in the tree when
+// it is shown; the folder it shows is selected, expanded and in view.
+TEST_F(ExplorerTest, TheTreeShowsTheFoldersOfTheDiskAsTheyAreWhenItIsShown)
+{
+    const QString folder = QFileInfo(m_a).absolutePath() + QStringLiteral("/deep");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/first")));
+    TfrmExplorer* explorer = m_main->ExplorerWindow();
+    ASSERT_FALSE(explorer->isVisible());
+    explorer->SelectFolder(folder);
+    // The hidden tree has read the folder already.
+    EXPECT_TRUE(Eventually([&] { return SubfoldersListed(explorer, folder) == QStringList{QStringLiteral("first")}; }));
+    EXPECT_EQ(SubfoldersListed(explorer, folder), QStringList{QStringLiteral("first")});
+    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/later")));
+
+    m_main->Action(QStringLiteral("actExplorer"))->trigger();
+    ASSERT_TRUE(explorer->isVisible());
+    EXPECT_TRUE(Eventually([&] { return SubfoldersListed(explorer, folder) == QStringList({QStringLiteral("first"), QStringLiteral("later")}); }));
+    EXPECT_EQ(SubfoldersListed(explorer, folder), QStringList({QStringLiteral("first"), QStringLiteral("later")}));
+    EXPECT_TRUE(Eventually([&] { return FolderInView(explorer, folder); }));
+    EXPECT_EQ(explorer->CurrentPath(), folder);
+}
+
+// Refresh reads the disk again and keeps the folder selected, expanded and in view; a folder
+// removed meanwhile gives way to the one above it.
+TEST_F(ExplorerTest, RefreshReadsTheDiskAndKeepsTheFolderInView)
+{
+    TfrmExplorer* explorer = Show();
+    const QString top = QFileInfo(m_a).absolutePath();
+    const QString folder = top + QStringLiteral("/a/b/c");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/old")));
+    explorer->SelectFolder(folder);
+    EXPECT_TRUE(Eventually([&] { return FolderInView(explorer, folder); }));
+    EXPECT_TRUE(Eventually([&] { return SubfoldersListed(explorer, folder) == QStringList{QStringLiteral("old")}; }));
+    EXPECT_EQ(SubfoldersListed(explorer, folder), QStringList{QStringLiteral("old")});
+    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/new")));
+    const int loads = explorer->FoldersLoaded;
+
+    explorer->btnRefresh->click();
+    EXPECT_EQ(explorer->CurrentPath(), folder);
+    EXPECT_TRUE(Eventually([&] { return SubfoldersListed(explorer, folder) == QStringList({QStringLiteral("new"), QStringLiteral("old")}); }));
+    EXPECT_EQ(SubfoldersListed(explorer, folder), QStringList({QStringLiteral("new"), QStringLiteral("old")}));
+    EXPECT_TRUE(Eventually([&] { return FolderInView(explorer, folder); }));
+    EXPECT_EQ(explorer->FoldersLoaded, loads + 1);
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    explorer->btnRefresh->click();
+    const QString above = top + QStringLiteral("/a/b");
+    EXPECT_EQ(explorer->CurrentPath(), above);
+    EXPECT_TRUE(Eventually([&] { return FolderInView(explorer, above); }));
+    EXPECT_EQ(explorer->Thumbnails->Count(), 0);
+}
+
+// Document windows tiled before the explorer appears are tiled again beside it; windows the
+// user has moved since stay where they are.
+TEST_F(ExplorerTest, TiledDocumentsMakeRoomForTheExplorerWhenItAppears)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_main->CreateDocumentFromImage(TmyImagePal(2, 3, 32)));
+    QMdiArea* area = m_main->Panel1();
+    const auto covered = [&] {
+        const QRect explorer(area->viewport()->mapFrom(m_main.get(), Frame()->pos()), Frame()->size());
+        int n = 0;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            n += sub->geometry().intersects(explorer) ? 1 : 0;
+        return n;
+    };
+    for (const char* tiling : {"actTile", "actTileVert", "actTileHoriz"}) {
+        SCOPED_TRACE(tiling);
+        m_main->Action(QString::fromLatin1(tiling))->trigger();
+        ASSERT_EQ(area->subWindowList().front()->x(), 0);
+        m_main->Action(QStringLiteral("actExplorer"))->trigger();
+        ASSERT_TRUE(Frame()->isVisible());
+        ASSERT_GT(m_main->DockMngr.DockedWidthLeft(), 0) << "the explorer docks at the left";
+        EXPECT_EQ(covered(), 0);
+        for (QMdiSubWindow* sub : area->subWindowList())
+            EXPECT_GE(sub->x(), m_main->DockMngr.DockedWidthLeft());
+        m_main->Action(QStringLiteral("actExplorer"))->trigger();
+        ASSERT_FALSE(Frame()->isVisible());
+    }
+
+    // Tiled, then one window moved by the user: nothing is laid out again.
+    m_main->Action(QStringLiteral("actTileVert"))->trigger();
+    QMdiSubWindow* moved = area->subWindowList().front();
+    moved->move(30, 40);
+    m_main->Action(QStringLiteral("actExplorer"))->trigger();
+    EXPECT_EQ(moved->pos(), QPoint(30, 40));
+}

@@ -2,9 +2,19 @@
 
 #include "engine/Clipboard.h"
 #include "engine/MyIcoIO.h"
+#include "editor/TextEntry.h"
+#include "shell/formExplorer.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/IcoBuilder.h"
+#include "tests/support/TempFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeView>
+#include <QUrl>
 #include <QToolButton>
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,6 +23,7 @@
 
 using glimt::test::CommandTest;
 using glimt::test::Numbered;
+using glimt::test::WaitFor;
 using Kind = glimt::test::FakeDialogs::Kind;
 
 namespace {
@@ -90,7 +101,7 @@ TEST_F(EditCommands, CopyCutAndDeleteFollowTheSelectionOfTheActiveDocument)
     const QImage onClipboard = QApplication::clipboard()->image();
     ASSERT_EQ(onClipboard.size(), QSize(2, 1));
     EXPECT_TRUE(Tools().ClipManager().OwnCopy.SamePixels(lifted));
-    EXPECT_TRUE(Enabled("actnPaste"));
+    EXPECT_TRUE(WaitFor([&] { return Enabled("actnPaste"); }));
 
     // A second document: the selection is not its own.
     Document({Numbered(4, 4)});
@@ -125,10 +136,11 @@ TEST_F(EditCommands, PasteFloatsOurOwnCopyWithItsAlphaAtTheTopLeftWithTheSelecti
     Trigger("actnCopy");
     Trigger("actnDel");
     Tools().PressToolButton(glimt::toolPencil);
+    ASSERT_TRUE(WaitFor([&] { return Enabled("actnPaste"); }));
 
     Trigger("actnPaste");
     const tmyselection& s = Selection();
-    ASSERT_FALSE(s.IsEmpty());
+    ASSERT_TRUE(WaitFor([&] { return !s.IsEmpty(); }));
     EXPECT_EQ(s.DocumentSlot, desk->Tag);
     EXPECT_TRUE(s.InFront);
     EXPECT_EQ(s.Image.BitDepth, 32);
@@ -151,73 +163,22 @@ TEST_F(EditCommands, PasteFloatsOurOwnCopyWithItsAlphaAtTheTopLeftWithTheSelecti
 TEST_F(EditCommands, PasteFollowsWhatTheClipboardHolds)
 {
     TfrmDesk* desk = Document({Numbered(3, 2)});
+    QApplication::clipboard()->setText(QStringLiteral("words"));
     QApplication::clipboard()->clear();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(Enabled("actnPaste"));
     Trigger("actnPaste");
+    EXPECT_FALSE(Enabled("actnPaste"));
     EXPECT_TRUE(Selection().IsEmpty());
 
     // A picture of another program comes in opaque.
     QImage picture(2, 2, QImage::Format_ARGB32);
     picture.fill(qRgba(200, 100, 50, 255));
     QApplication::clipboard()->setImage(picture);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(Enabled("actnPaste"));
+    ASSERT_TRUE(WaitFor([&] { return Enabled("actnPaste"); }));
     Trigger("actnPaste");
-    ASSERT_FALSE(Selection().IsEmpty());
+    ASSERT_TRUE(WaitFor([&] { return !Selection().IsEmpty(); }));
     EXPECT_EQ(Selection().Image.Pixel(1, 1), TmyPixel::CreateRGBA(200, 100, 50, 255));
     EXPECT_EQ(Selection().DocumentSlot, desk->Tag);
-}
-
-// A clipboard that counts the questions put to it.
-class CountingClipboard : public glimt::IClipboard {
-public:
-    mutable int Questions = 0;
-    bool Picture = false;
-    bool HasBitmap() const override
-    {
-        ++Questions;
-        return Picture;
-    }
-    QImage Bitmap() const override
-    {
-        ++Questions;
-        return Picture ? QImage(2, 2, QImage::Format_RGB32) : QImage();
-    }
-    void SetBitmap(const QImage&) override {}
-};
-
-TEST_F(EditCommands, NoOrdinaryCommandAsksTheClipboard)
-{
-    // A clipboard owner that does not answer would hold up every command that asked.
-    QApplication::clipboard()->clear();
-    CountingClipboard clipboard;
-    m_main->SetClipboard(&clipboard);
-    Document({Numbered(3, 2)});
-    Document({Numbered(4, 3)});
-    const int asked = clipboard.Questions;
-    for (const char* command : {"actnInvert", "actnUndo", "actnRedo", "actnFlipHoriz", "actnLeft", "actn24bit",
-                                "actSelectAll", "actDropSelection", "actnGrid", "actSideBar", "actTile", "actCascade",
-                                "actpen", "actnRotateLeft", "actClose"}) {
-        SCOPED_TRACE(command);
-        Trigger(command);
-        EXPECT_EQ(clipboard.Questions, asked);
-    }
-    EXPECT_FALSE(Enabled("actnPaste"));
-
-    // The clipboard says it changed: it is asked once, and Paste follows its answer.
-    clipboard.Picture = true;
-    emit QApplication::clipboard()->dataChanged();
-    EXPECT_EQ(clipboard.Questions, asked + 1);
-    EXPECT_TRUE(Enabled("actnPaste"));
-    Trigger("actnInvert");
-    EXPECT_EQ(clipboard.Questions, asked + 1);
-
-    // A paste asks anew and settles the state on what it found.
-    clipboard.Picture = false;
-    Trigger("actnPaste");
-    EXPECT_FALSE(Enabled("actnPaste"));
-    m_main->SetClipboard(nullptr);
+    EXPECT_EQ(m_dialogs.BoxCount(), 0);
 }
 
 TEST_F(EditCommands, FitToScreenAndOriginalSizeResizeTheFloatingSelection)
@@ -374,14 +335,14 @@ TEST_F(EditCommands, DigitKeysChooseTheBrushSizeWhileTheToolShowsSizes)
 {
     TfrmDesk* desk = Document({Numbered(3, 2)});
     Tools().PressToolButton(glimt::toolBrush);
-    desk->cmbImages->setFocus();
+    desk->Image1->setFocus();
     QApplication::setActiveWindow(m_main.get());
-    ASSERT_EQ(QApplication::focusWidget(), desk->cmbImages);
-    QTest::keyClick(desk->cmbImages, Qt::Key_3);
+    ASSERT_EQ(QApplication::focusWidget(), desk->Image1);
+    QTest::keyClick(desk->Image1, Qt::Key_3);
     EXPECT_EQ(Tools().Engine.BrushSize, 3);
     // The Pencil shows no sizes: the key leaves the size alone.
     Tools().PressToolButton(glimt::toolPencil);
-    QTest::keyClick(desk->cmbImages, Qt::Key_5);
+    QTest::keyClick(desk->Image1, Qt::Key_5);
     EXPECT_EQ(Tools().Engine.BrushSize, 3);
 }
 
@@ -531,6 +492,313 @@ TEST_F(EditCommands, EveryCommandExistsOnce)
     }
     for (const char* arrow : {"actnLeft", "actnRight", "actnUp", "actnDown"})
         EXPECT_EQ(names.value(QString::fromLatin1(arrow)), 1) << arrow;
+}
+
+} // namespace
+
+namespace {
+
+// A clipboard whose answers the test gives when it likes; until then it has not answered, as
+// an owner that hangs. Only the latest question of each kind waits for its answer.
+class ScriptedClipboard : public glimt::IClipboard {
+public:
+    int FormatQuestions = 0;
+    QStringList Reads;
+    FormatsAnswer PendingFormats;
+    DataAnswer PendingData;
+
+    void AskFormats(FormatsAnswer answer) override
+    {
+        ++FormatQuestions;
+        PendingFormats = std::move(answer);
+    }
+    void ReadFormat(const QString& format, DataAnswer answer) override
+    {
+        Reads.append(format);
+        PendingData = std::move(answer);
+    }
+    void SetBitmap(const QImage&) override {}
+
+    void AnswerFormats(const QStringList& formats)
+    {
+        if (FormatsAnswer a = std::exchange(PendingFormats, nullptr))
+            a(formats);
+    }
+    void AnswerData(const std::optional<QByteArray>& bytes)
+    {
+        if (DataAnswer a = std::exchange(PendingData, nullptr))
+            a(bytes);
+    }
+};
+
+class ClipboardCommands : public CommandTest {
+protected:
+    ClipboardCommands() { m_startClipboard = &m_clipboard; }
+
+    QString Status() const { return m_main->StatusPanel()->text(); }
+
+    ScriptedClipboard m_clipboard;
+};
+
+QImage TwoByTwo()
+{
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 100, 50, 255));
+    picture.setPixel(1, 0, qRgba(1, 2, 3, 128));
+    return picture;
+}
+
+// An owner that never answers: the window is made and shown, Paste waits disabled, and every
+// command runs, at start-up and after a change of the clipboard alike.
+TEST_F(ClipboardCommands, AClipboardThatNeverAnswersHoldsUpNothing)
+{
+    EXPECT_EQ(m_clipboard.FormatQuestions, 1);
+    EXPECT_TRUE(m_main->isVisible());
+    TfrmDesk* desk = Document({Numbered(3, 2)});
+    EXPECT_FALSE(Enabled("actnPaste"));
+    Trigger("actnInvert");
+    EXPECT_EQ(desk->Undo->Count(), 1);
+
+    const glimt::IClipboard::FormatsAnswer stale = m_clipboard.PendingFormats;
+    emit QApplication::clipboard()->dataChanged();
+    EXPECT_EQ(m_clipboard.FormatQuestions, 2);
+    EXPECT_FALSE(Enabled("actnPaste"));
+    Trigger("actnFlipHoriz");
+    EXPECT_EQ(desk->Undo->Count(), 2);
+    // The answer to the question before the change no longer counts.
+    stale({QStringLiteral("image/png")});
+    EXPECT_FALSE(Enabled("actnPaste"));
+
+    m_clipboard.AnswerFormats({QStringLiteral("TARGETS"), QStringLiteral("image/png")});
+    EXPECT_TRUE(Enabled("actnPaste"));
+    EXPECT_EQ(m_dialogs.BoxCount(), 0);
+}
+
+TEST_F(ClipboardCommands, NoOrdinaryCommandAsksTheClipboard)
+{
+    m_clipboard.AnswerFormats({});
+    Document({Numbered(3, 2)});
+    Document({Numbered(4, 3)});
+    for (const char* command : {"actnInvert", "actnUndo", "actnRedo", "actnFlipHoriz", "actnLeft", "actn24bit",
+                                "actSelectAll", "actDropSelection", "actnGrid", "actSideBar", "actTile", "actCascade",
+                                "actpen", "actnRotateLeft", "actnPaste", "actClose"}) {
+        SCOPED_TRACE(command);
+        Trigger(command);
+        EXPECT_EQ(m_clipboard.FormatQuestions, 1);
+        EXPECT_TRUE(m_clipboard.Reads.isEmpty());
+    }
+    EXPECT_FALSE(Enabled("actnPaste"));
+}
+
+// Paste reads the best format offered; the selection floats once the picture is there, and
+// the status bar shows its rectangle.
+TEST_F(ClipboardCommands, PasteFloatsThePictureOnceItArrives)
+{
+    TfrmDesk* desk = Document({Numbered(4, 3)});
+    TmyImagePal lifted(1, 1, 32);
+    lifted.Pixel(0, 0) = TmyPixel::CreateRGBA(9, 9, 9, 255);
+    Float(lifted, desk->Tag);
+    m_main->SetStatusText(0, QStringLiteral("(160,155)-(241,216) W:81 H:61"));
+    m_clipboard.AnswerFormats({QStringLiteral("text/plain"), QStringLiteral("text/uri-list"), QStringLiteral("image/png")});
+    ASSERT_TRUE(Enabled("actnPaste"));
+    Trigger("actnPaste");
+    EXPECT_EQ(m_clipboard.Reads, QStringList{QStringLiteral("image/png")});
+    // Until the picture is there, nothing has changed.
+    EXPECT_TRUE(Selection().Image.SamePixels(lifted));
+    EXPECT_TRUE(desk->CurrentImage()->SamePixels(Numbered(4, 3)));
+
+    m_clipboard.AnswerData(glimt::test::QtPngBytes(TwoByTwo()));
+    ASSERT_FALSE(Selection().IsEmpty());
+    EXPECT_EQ(Selection().DocumentSlot, desk->Tag);
+    EXPECT_EQ(Selection().Image.Pixel(1, 0), TmyPixel::CreateRGBA(1, 2, 3, 128));
+    EXPECT_EQ(Tools().CurrentTool(), glimt::toolSelection);
+    EXPECT_FALSE(desk->ImgSel->isHidden());
+    EXPECT_EQ(Status(), QStringLiteral("(0,0)-(2,2) W:2 H:2"));
+    // The selection that floated before went into the image.
+    EXPECT_EQ(desk->CurrentImage()->Pixel(0, 0), lifted.Pixel(0, 0));
+    EXPECT_EQ(desk->Undo->Count(), 1);
+    EXPECT_EQ(m_dialogs.BoxCount(), 0);
+}
+
+// A picture that cannot be read is reported, and the document stays as it was.
+TEST_F(ClipboardCommands, APictureThatCannotBeReadIsReported)
+{
+    glimt::test::TempFiles files;
+    const QString fifo = files.Path(QStringLiteral("pipe.png"));
+    ASSERT_TRUE(glimt::test::MakeFifo(fifo));
+    auto list = [](const QString& path) { return QUrl::fromLocalFile(path).toEncoded() + "\r\n"; };
+    const QByteArray png = glimt::test::QtPngBytes(TwoByTwo());
+    QByteArray huge = png.left(16);
+    huge += QByteArray("\x00\x00\x75\x30\x00\x00\x75\x30", 8); // 30000 x 30000, the CRC left wrong
+    huge += png.mid(24);
+    const struct {
+        const char* name;
+        const char* format;
+        std::optional<QByteArray> bytes;
+    } rows[] = {
+        {"the owner gives nothing", "image/png", std::nullopt},
+        {"truncated PNG", "image/png", png.left(png.size() - 20)},
+        {"PNG claiming 30000 x 30000", "image/png", huge},
+        {"garbage bitmap", "image/bmp", QByteArray("BM", 2) + QByteArray(70, '\x7f')},
+        {"a list naming a FIFO", "text/uri-list", list(fifo)},
+        {"a list naming /dev/zero", "text/uri-list", list(QStringLiteral("/dev/zero"))},
+        {"a list naming a missing file", "text/uri-list", list(files.Path(QStringLiteral("gone.png")))},
+    };
+    TfrmDesk* desk = Document({Numbered(3, 2)});
+    Float(Numbered(2, 1), desk->Tag);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_dialogs.Log.clear();
+        emit QApplication::clipboard()->dataChanged();
+        m_clipboard.AnswerFormats({QString::fromLatin1(row.format)});
+        Trigger("actnPaste");
+        m_clipboard.AnswerData(row.bytes);
+        EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{QStringLiteral("The picture on the clipboard could not be read!")});
+        // The selection still floats where it was.
+        EXPECT_TRUE(Selection().Image.SamePixels(Numbered(2, 1)));
+        EXPECT_EQ(Selection().DocumentSlot, desk->Tag);
+        EXPECT_FALSE(desk->ImgSel->isHidden());
+        EXPECT_TRUE(desk->CurrentImage()->SamePixels(Numbered(3, 2)));
+        EXPECT_EQ(desk->Undo->Count(), 0);
+        EXPECT_TRUE(desk->Saved);
+    }
+}
+
+// The user went on to another document while the clipboard was read: the paste has lost its
+// place and is given up without a word.
+TEST_F(ClipboardCommands, APasteForADocumentNoLongerActiveIsGivenUp)
+{
+    TfrmDesk* first = Document({Numbered(3, 2)});
+    m_clipboard.AnswerFormats({QStringLiteral("image/png")});
+    Trigger("actnPaste");
+    TfrmDesk* second = Document({Numbered(4, 4)});
+    m_clipboard.AnswerData(glimt::test::QtPngBytes(TwoByTwo()));
+    EXPECT_TRUE(Selection().IsEmpty());
+    EXPECT_TRUE(first->ImgSel->isHidden());
+    EXPECT_TRUE(second->ImgSel->isHidden());
+    EXPECT_EQ(m_dialogs.BoxCount(), 0);
+}
+
+// The read-out belongs to the image now current: another image, another document, a new one.
+TEST_F(ClipboardCommands, TheStatusBarShowsWhatBelongsToTheImageNowCurrent)
+{
+    TfrmDesk* first = Document({Numbered(3, 2), Numbered(5, 4)});
+    Float(Numbered(2, 1), first->Tag);
+    first->ShowSelectionStatus();
+    const QString selection = Status();
+    ASSERT_EQ(selection, QStringLiteral("(0,0)-(2,1) W:2 H:1"));
+
+    TfrmDesk* second = Document({Numbered(4, 4)});
+    EXPECT_EQ(Status(), QString()) << "a new document";
+    first->ActivateDocument();
+    EXPECT_EQ(Status(), selection) << "back to the document with the selection";
+    m_main->SetStatusText(0, QStringLiteral("(160,155)-(241,216) W:81 H:61"));
+    second->ActivateDocument();
+    EXPECT_EQ(Status(), QString()) << "another document";
+
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } rows[] = {
+        {"next image", [&] { Trigger("actnnext"); }},
+        {"previous image", [&] { Trigger("actnPrev"); }},
+        {"the image list", [&] {
+             first->cmbImages->setCurrentIndex(1);
+             emit first->cmbImages->activated(1);
+         }},
+    };
+    first->ActivateDocument();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_main->SetStatusText(0, QStringLiteral("(160,155)-(241,216) W:81 H:61"));
+        row.step();
+        EXPECT_EQ(Status(), QString());
+    }
+}
+
+// Keys typed into a text box, or into the explorer, are that control's: no one-key command
+// (tool, switch, brush size, zoom, the selection's size and stacking) sees them.
+TEST_F(ClipboardCommands, KeysTypedIntoAControlStayThere)
+{
+    TfrmDesk* desk = Document({Numbered(6, 5)});
+    desk->cmbZoom->setCurrentIndex(4);
+    m_main->Action(QStringLiteral("actExplorer"))->trigger();
+    TfrmExplorer* explorer = m_main->ExplorerWindow();
+    ASSERT_TRUE(explorer->isVisible());
+    TfrmText* text = Tools().TextDialog();
+    text->edtText->clear();
+
+    auto state = [&] {
+        const TOptions& o = Options();
+        return QStringList{QString::number(Tools().CurrentTool()), QString::number(desk->Zoom),
+                           QString::number(Tools().Engine.BrushSize), QString::number(o.FilterOnAlpha),
+                           QString::number(o.SmoothEdges), QString::number(o.TransparentSelection),
+                           QString::number(Selection().IsEmpty()), QString::number(Selection().InFront),
+                           QString::number(Selection().Image.Width())};
+    };
+    // Each control is given the focus in its window, the window made active (the platform
+    // activates a newly shown window from the event loop: that settles first).
+    auto focusIn = [](QWidget* control) {
+        QWidget* window = control->window();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QApplication::setActiveWindow(window);
+        control->setFocus();
+        return control;
+    };
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+    } rows[] = {
+        {"the explorer's folder tree", [&] { return focusIn(explorer->stTree); }},
+        {"the text dialog's edit", [&] { return focusIn(text->edtText); }},
+        {"a combo box", [&] {
+             text->hide();
+             return focusIn(desk->cmbImages);
+         }},
+    };
+    const Qt::Key keys[] = {Qt::Key_A, Qt::Key_B, Qt::Key_Minus, Qt::Key_Plus, Qt::Key_3, Qt::Key_Slash,
+                            Qt::Key_Backslash, Qt::Key_BracketLeft, Qt::Key_End, Qt::Key_Insert, Qt::Key_Home,
+                            Qt::Key_Backspace, Qt::Key_Delete};
+    auto typeIntoEach = [&] {
+        const QStringList before = state();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            QWidget* control = row.open();
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            for (Qt::Key key : keys)
+                QTest::keyClick(QApplication::focusWidget(), key);
+            // Keys that made the tree load another folder left the focus there.
+            EXPECT_EQ(QApplication::focusWidget(), control);
+            EXPECT_EQ(state(), before);
+        }
+    };
+    {
+        SCOPED_TRACE("the brush, its sizes showing");
+        Tools().PressToolButton(glimt::toolBrush);
+        Tools().PressSizeKey(2);
+        typeIntoEach();
+    }
+    // The text box took the characters: Home, then Delete removed the first.
+    EXPECT_EQ(text->edtText->text(), QStringLiteral("b-+3/\\["));
+    {
+        SCOPED_TRACE("a floating selection");
+        Float(Numbered(2, 1), desk->Tag);
+        typeIntoEach();
+    }
+
+    // The same keys on the document window are its commands.
+    QApplication::setActiveWindow(m_main.get());
+    desk->Image1->setFocus();
+    QTest::keyClick(desk->Image1, Qt::Key_Minus);
+    EXPECT_EQ(desk->Zoom, 4);
+    QTest::keyClick(desk->Image1, Qt::Key_End);
+    EXPECT_FALSE(Selection().InFront);
+    QTest::keyClick(desk->Image1, Qt::Key_B);
+    EXPECT_EQ(Tools().CurrentTool(), glimt::toolBrush);
+    QTest::keyClick(desk->Image1, Qt::Key_3);
+    EXPECT_EQ(Tools().Engine.BrushSize, 3);
 }
 
 } // namespace

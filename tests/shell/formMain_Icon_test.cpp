@@ -1,9 +1,15 @@
 #include "tests/shell/CommandFixture.h"
 
 #include "editor/formImageToIco.h"
+#include "editor/formNew.h"
+#include "editor/thumbnail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 
 using glimt::TAnswer;
 using glimt::test::CommandTest;
@@ -75,6 +81,121 @@ TEST_F(IconCommands, NextAndPreviousStepThroughTheImagesAndClearTheHistory)
     EXPECT_EQ(desk->Image1->size(), QSize(5 * desk->Zoom, 4 * desk->Zoom));
     EXPECT_FALSE(Enabled("actnPrev"));
     EXPECT_TRUE(desk->Saved);
+}
+
+// Whether the side bar shows tile `i` whole.
+bool TileSeen(TfrmDesk* desk, int i)
+{
+    const TThumbnailItem* tile = desk->Thumbnails->Items[std::size_t(i)];
+    const QWidget* viewport = desk->Thumbnails->viewport();
+    return viewport->rect().contains(QRect(tile->mapTo(viewport, QPoint(0, 0)), tile->size()));
+}
+
+class SideBarCommands : public CommandTest {
+protected:
+    // A document of twelve 32-bit images, widths 40 down to 29: more tiles than the side bar
+    // shows at once.
+    TfrmDesk* TwelveImages()
+    {
+        TfrmDesk* desk = Document({Numbered(40, 3), Numbered(39, 3), Numbered(38, 3), Numbered(37, 3), Numbered(36, 3),
+                                   Numbered(35, 3), Numbered(34, 3), Numbered(33, 3), Numbered(32, 3), Numbered(31, 3),
+                                   Numbered(30, 3), Numbered(29, 3)});
+        QCoreApplication::processEvents();
+        return desk;
+    }
+};
+
+// The user scrolls the side bar far from the current image and right-clicks a tile there: that
+// image becomes current before the menu opens, and the menu's Delete Image removes it and
+// keeps the image that was current before.
+TEST_F(SideBarCommands, MenuDeletesTheImageRightClickedFarFromTheCurrentOne)
+{
+    TfrmDesk* desk = TwelveImages();
+    QScrollBar* bar = desk->Thumbnails->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(desk->Icon->Current, 0);
+    bar->setValue(bar->maximum());
+    ASSERT_FALSE(TileSeen(desk, 0));
+    ASSERT_TRUE(TileSeen(desk, 11));
+
+    TThumbnailItem* tile = desk->Thumbnails->Items[11];
+    QTest::mousePress(tile, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(desk->Icon->Current, 11);
+    EXPECT_EQ(desk->cmbImages->currentIndex(), 11);
+    EXPECT_EQ(desk->Image1->size(), QSize(29 * desk->Zoom, 3 * desk->Zoom));
+    EXPECT_FALSE(desk->pmImages->isVisible());
+    QTest::mouseRelease(tile, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(desk->pmImages->isVisible());
+    QAction* deleteImage = desk->pmImages->findChild<QAction*>(QStringLiteral("DeleteImage1"));
+    ASSERT_NE(deleteImage, nullptr);
+    desk->pmImages->hide();
+    m_dialogs.Answers = {TAnswer::Yes};
+    deleteImage->trigger();
+    EXPECT_EQ(m_dialogs.Texts(Kind::YesNo), QStringList({"Delete the current image? (This can not be undone!)"}));
+    ASSERT_EQ(desk->Icon->Count(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(desk->Icon->Image(i).Width(), 40 - i);
+}
+
+// Whatever makes another image current scrolls the side bar to its tile: the image list, Next
+// and Previous, New Image and an undo that moves the image.
+TEST_F(SideBarCommands, TheCurrentImagesTileComesIntoView)
+{
+    TfrmDesk* desk = TwelveImages();
+    QScrollBar* bar = desk->Thumbnails->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const auto expectSeen = [&](const char* road) {
+        SCOPED_TRACE(road);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(TileSeen(desk, desk->Icon->Current)) << "current " << desk->Icon->Current;
+    };
+
+    desk->cmbImages->setCurrentIndex(11);
+    emit desk->cmbImages->activated(11);
+    ASSERT_EQ(desk->Icon->Current, 11);
+    expectSeen("image list");
+
+    bar->setValue(bar->maximum());
+    desk->cmbImages->setCurrentIndex(1);
+    emit desk->cmbImages->activated(1);
+    bar->setValue(bar->maximum());
+    Trigger("actnPrev");
+    ASSERT_EQ(desk->Icon->Current, 0);
+    expectSeen("previous");
+
+    desk->cmbImages->setCurrentIndex(10);
+    emit desk->cmbImages->activated(10);
+    bar->setValue(0);
+    Trigger("actnnext");
+    ASSERT_EQ(desk->Icon->Current, 11);
+    expectSeen("next");
+
+    // A 32-bit image of width 1 comes last; the list was scrolled to the top.
+    bar->setValue(0);
+    QTimer::singleShot(0, m_main.get(), [this] {
+        TfrmNewImage* dialog = m_main->NewImageDialog();
+        dialog->NewWidth = 1;
+        dialog->NewHeight = 1;
+        dialog->NewDepth = 32;
+        dialog->btnOK->click();
+    });
+    Trigger("actnnewimage");
+    ASSERT_EQ(desk->Icon->Count(), 13);
+    ASSERT_EQ(desk->Icon->Current, 12);
+    expectSeen("new image");
+
+    // The first image made 8-bit moves behind the 32-bit ones; its undo brings it back first.
+    desk->cmbImages->setCurrentIndex(0);
+    emit desk->cmbImages->activated(0);
+    Trigger("actn8bit");
+    ASSERT_EQ(desk->Icon->Current, 12);
+    ASSERT_EQ(desk->CurrentImage()->BitDepth, 8);
+    expectSeen("depth change");
+    bar->setValue(bar->maximum());
+    Trigger("actnUndo");
+    ASSERT_EQ(desk->Icon->Current, 0);
+    ASSERT_EQ(desk->CurrentImage()->BitDepth, 32);
+    expectSeen("undo");
 }
 
 TEST_F(IconCommands, IconFromImageMakesOneImagePerTickedFormatInTableOrder)

@@ -1,6 +1,9 @@
 #include "tests/shell/CommandFixture.h"
 
+#include "editor/advancedtrackbar.h"
+#include "editor/formBrightness.h"
 #include "editor/formDimension.h"
+#include "editor/formFadeout.h"
 #include "editor/formRotate.h"
 #include "engine/myadjustments.h"
 
@@ -185,6 +188,70 @@ TEST_F(ImageCommands, DimensionOnAPalettedImageFitsItBackToAPalette)
     EXPECT_EQ(m_prompts.PaletteQuestions, 1);
     EXPECT_EQ(desk->CurrentImage()->BitDepth, 8);
     ASSERT_TRUE(desk->CurrentImage()->Palette.has_value());
+}
+
+// Every road that may ask whether a paletted image's palette changes asks before the document
+// changes: while the question waits, the image and its canvas are as they stood.
+TEST_F(ImageCommands, WhileThePaletteQuestionWaitsTheImageAndItsCanvasStandUnchanged)
+{
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } roads[] = {
+        {"Dimension",
+         [this] {
+             TfrmDimension* d = m_main->DimensionDialog();
+             d->rb16->click();
+             EXPECT_TRUE(d->btnOKClick());
+         }},
+        {"Free Rotate",
+         [this] {
+             TfrmRotate* r = m_main->RotateDialog();
+             r->Edit1->setText(QStringLiteral("30"));
+             r->FormShow();
+             EXPECT_TRUE(r->btnOKClick());
+         }},
+        {"a filter effect", [this] { Trigger("actBlurNormal"); }},
+        {"a quarter turn", [this] { Trigger("actnRotateLeft"); }},
+        {"a colour effect's own palette step", [this] { Trigger("actnInvert"); }},
+        {"Brightness/Contrast",
+         [this] {
+             TfrmBrightness dialog(m_main.get());
+             dialog.show();
+             dialog.TrackBar1->SetPosition(40);
+             dialog.btnOK->click();
+         }},
+        {"Fadeout",
+         [this] {
+             TfrmFadeout dialog(m_main.get());
+             dialog.show();
+             dialog.btnOK->click();
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        Options().PaletteAction = 2;
+        m_prompts.PaletteQuestions = 0;
+        TfrmDesk* desk = Document({Numbered(12, 10, 8)});
+        const TmyImagePal before = *desk->CurrentImage();
+        const QImage canvas = desk->Image1->Bitmap.copy();
+        bool imageStood = false, canvasStood = false;
+        m_prompts.WhileAsked = [&] {
+            imageStood = desk->CurrentImage()->SamePixels(before);
+            canvasStood = desk->Image1->Bitmap == canvas;
+        };
+        road.run();
+        m_prompts.WhileAsked = nullptr;
+        EXPECT_EQ(m_prompts.PaletteQuestions, 1);
+        EXPECT_TRUE(imageStood);
+        EXPECT_TRUE(canvasStood);
+        // Answered, the change is made with its undo step and shown.
+        EXPECT_FALSE(desk->CurrentImage()->SamePixels(before));
+        EXPECT_EQ(desk->Undo->Count(), 1);
+        EXPECT_TRUE(desk->Undo->Snapshot(1)->SamePixels(before));
+        const TmyImagePal& after = *desk->CurrentImage();
+        EXPECT_EQ(desk->Image1->size(), QSize(after.Width(), after.Height()) * desk->Zoom);
+    }
 }
 
 // The Free Rotate dialog without its modal loop.

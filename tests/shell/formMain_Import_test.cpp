@@ -22,9 +22,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <functional>
 
 using glimt::TAnswer;
 using glimt::test::DibImage;
@@ -413,6 +415,62 @@ TEST_F(ImportTest, CaptureMakesAnUntitledDocumentOfTheChosenFormat)
     EXPECT_EQ(image.BitDepth, 4);
     EXPECT_EQ(image.Pixel(0, 0).A, 255);
     EXPECT_FALSE(m_main->isMinimized());
+}
+
+// A capture or an import whose new window is given up leaves the user where they were: the
+// document active before stays active, also when it is neither the newest nor the oldest. The
+// window is given up when the format question is cancelled, when the screen gives no picture
+// and when the picture is damaged.
+TEST_F(ImportTest, AWindowGivenUpKeepsTheDocumentThatWasActive)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_main->CreateDocumentFromImage(TmyImagePal(2, 3, 32)));
+    const QString damaged = m_files.Write(QStringLiteral("b.png"), glimt::EncodePng(Picture3x2()).left(40));
+    const QString picture = m_files.Write(QStringLiteral("a.png"), glimt::EncodePng(Picture3x2()));
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } roads[] = {
+        {"capture cancelled", [&] {
+             AnswerNewImage(false);
+             Trigger("actnCapture");
+         }},
+        {"screen gives no picture", [&] {
+             const glimt::ScreenGrabber previous = glimt::SetScreenGrabber([](int, int, int, int) { return QImage(); });
+             AnswerNewImage(true, 32, 32, 4);
+             m_modals.Then([]() -> QWidget* {
+                 QWidget* w = QApplication::activeModalWidget();
+                 return w && w->objectName() == QLatin1String("frmCapture") ? w : nullptr;
+             },
+                 [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+             Trigger("actnCapture");
+             glimt::SetScreenGrabber(previous);
+         }},
+        {"import cancelled", [&] {
+             m_dialogs.OpenResults.push_back(QStringList{picture});
+             AnswerNewImage(false);
+             Trigger("actnImportBMP");
+         }},
+        {"damaged picture", [&] {
+             m_dialogs.OpenResults.push_back(QStringList{damaged});
+             AnswerNewImage(true);
+             Trigger("actnImportBMP");
+         }},
+    };
+    for (const auto& road : roads) {
+        for (TfrmDesk* before : {m_main->Desk(2), m_main->Desk(3), m_main->Desk(1)}) {
+            SCOPED_TRACE(testing::Message() << road.name << ", slot " << before->Tag);
+            m_main->Panel1()->setActiveSubWindow(static_cast<QMdiSubWindow*>(before->parentWidget()));
+            ASSERT_EQ(m_main->ActiveDesk(), before);
+            road.run();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(m_main->DeskCount(), 3);
+            EXPECT_EQ(m_main->ActiveDesk(), before);
+            EXPECT_EQ(m_main->Panel1()->activeSubWindow(), before->parentWidget());
+            EXPECT_FALSE(m_main->isMinimized());
+        }
+    }
 }
 
 // A session that refuses to be read gives no picture: an error, and no document of black

@@ -222,5 +222,5 @@ TEST_F(PreviewWindowTest, PreferencesCommandAndTheRedrawOfTheLook)
     m_main->ApplyPreferences(false);
     EXPECT_EQ(desk->Image1->Bitmap.pixel(0, 0), before);
     m_main->ApplyPreferences(true);
-    EXPECT_EQ(desk->Image1->Bitmap.pixel(0, 0), qRgb(254, 0, 0)); // the board, blended as 32-bit pixels are
+    EXPECT_EQ(desk->Image1->Bitmap.pixel(0, 0), qRgb(255, 0, 0)); // the board in its own colours
 }

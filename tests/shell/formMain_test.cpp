@@ -10,6 +10,7 @@
 #include "editor/formTools.h"
 #include "editor/formbrush.h"
 #include "engine/Errors.h"
+#include "engine/FileNames.h"
 #include "engine/MyIcoIO.h"
 #include "engine/Settings.h"
 #include "engine/language.h"
@@ -22,6 +23,7 @@
 #include "tests/support/WriteLimit.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -45,6 +47,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using glimt::TAnswer;
 using glimt::test::FakeDialogs;
@@ -133,6 +137,18 @@ protected:
         QAction* a = m_main->Action(QString::fromLatin1(action));
         ASSERT_NE(a, nullptr) << action;
         a->trigger();
+    }
+
+    // Drags `mime` over the main window and drops it there; true when the window took the
+    // drag. The dropped files open from a queued call.
+    bool DropOnWindow(QMimeData& mime)
+    {
+        const QPointF at(50, 50);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_main.get(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_main.get(), &drop);
+        return enter.isAccepted();
     }
 
     QStringList RecentCaptions() const
@@ -293,26 +309,106 @@ TEST_F(MainWindowTest, MissingFilesAndStaleLinksWarnAndStopTheList)
     EXPECT_EQ(m_main->DeskCount(), 1);
 }
 
-// A FIFO given to the open road (a dropped name, a recent entry, the command line) is refused
-// at once with the usual message; it never becomes a recent file.
-TEST_F(MainWindowTest, AFifoIsRefusedWithoutWaiting)
+// A name that cannot be opened says why, on every road to the open (drops, recent entries,
+// the command line): a FIFO is refused at once instead of waited for, a folder named like an
+// icon, a device and a path longer than the system allows are named as such. The list stops
+// there and nothing becomes a recent file.
+TEST_F(MainWindowTest, NamesThatCannotBeOpenedSayWhyAndStopTheList)
 {
     Start();
-    const QString fifo = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("pipe.ico"));
+    const QDir dir(m_dir.path());
+    const QString fifo = dir.absoluteFilePath(QStringLiteral("pipe.ico"));
     ASSERT_TRUE(glimt::test::MakeFifo(fifo));
+    const QString folder = dir.absoluteFilePath(QStringLiteral("x.ico"));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("x.ico")));
+    QString tooLong = m_dir.path();
+    while (tooLong.size() <= 4096)
+        tooLong += QStringLiteral("/a-folder-of-a-long-name");
+    tooLong += QStringLiteral("/x.ico");
     const QString good = Write(QStringLiteral("good.ico"), IconBytes(16, 16, 1));
-    const QString notFound = QStringLiteral("The file %1 does not exist!").arg(fifo);
+    const QString notRegular = QStringLiteral(" is not a regular file (it is a device, a pipe or a socket) and cannot be opened.");
 
-    m_main->OpenDroppedFiles({fifo, good});
-    EXPECT_EQ(m_main->DeskCount(), 0) << "the list stops at the refused name";
-    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{notFound});
-    EXPECT_TRUE(Options().GetRecentFile(1).isEmpty());
+    struct Row {
+        const char* name;
+        QString path;
+        QString warning;
+    } rows[] = {
+        {"fifo", fifo, fifo + notRegular},
+        {"device", QStringLiteral("/dev/null"), QStringLiteral("/dev/null") + notRegular},
+        {"folder", folder, folder + QStringLiteral(" is a folder, not a file.")},
+        {"path too long", tooLong,
+         QStringLiteral("The file %1 cannot be opened: its name is longer than the system allows.").arg(tooLong)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        m_dialogs.Log.clear();
+        m_main->OpenDroppedFiles({r.path, good});
+        EXPECT_EQ(m_main->DeskCount(), 0) << "the list stops at the refused name";
+        EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{r.warning});
+        EXPECT_EQ(m_dialogs.BoxCount(), 1);
+        EXPECT_TRUE(Options().GetRecentFile(1).isEmpty());
+    }
 
     Options().SetRecentFile(1, fifo);
     m_main->BuildRecentFilesMenu();
+    m_dialogs.Log.clear();
     m_main->RecentFilesMenu()->actions().at(2)->trigger();
-    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), (QStringList{notFound, notFound}));
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{fifo + notRegular});
     EXPECT_EQ(m_main->DeskCount(), 0);
+}
+
+// Linux names are bytes: a name that is not valid UTF-8 opens from the command line (also
+// relative to such a folder) and from a drop, shows its stray bytes as U+FFFD, and Save writes
+// that very file, not another under a changed name. The name is no recent file, since the
+// settings could not give it back; a road that lost the bytes (a file dialog) says so instead
+// of "does not exist".
+TEST_F(MainWindowTest, NamesThatAreNotUtf8OpenFromTheCommandLineAndFromDrops)
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/d\xE9j\xE0";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray first = folder + "/ic\xF4ne\xFF.ico";
+    const QByteArray second = folder + "/b\xE9.ico";
+    const QByteArray firstBytes = IconBytes(16, 16, 10);
+    ASSERT_TRUE(glimt::test::WriteBytes(glimt::FileNameFromBytes(first), firstBytes));
+    ASSERT_TRUE(glimt::test::WriteBytes(glimt::FileNameFromBytes(second), IconBytes(32, 32, 20)));
+
+    const QString previous = QDir::currentPath();
+    ASSERT_EQ(::chdir(folder.constData()), 0);
+    m_main->SetCommandLineFiles({glimt::FileNameFromBytes("ic\xF4ne\xFF.ico")});
+    QDir::setCurrent(previous);
+    Start();
+    ASSERT_EQ(m_main->DeskCount(), 1);
+    EXPECT_EQ(m_dialogs.BoxCount(), 0) << m_dialogs.Texts(Kind::Warning).join(' ').toStdString();
+    EXPECT_EQ(glimt::FileNameBytes(m_main->Desk(1)->FilePath()), first);
+    EXPECT_EQ(m_main->Desk(1)->windowTitle(), glimt::DisplayFileName(glimt::FileNameFromBytes(first)));
+    EXPECT_TRUE(m_main->Desk(1)->windowTitle().endsWith(QStringLiteral("/ic\uFFFDne\uFFFD.ico")));
+
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), "file://" + second.toPercentEncoding("/") + "\r\n");
+    EXPECT_TRUE(DropOnWindow(mime));
+    for (QDeadlineTimer deadline(20000); m_main->DeskCount() < 2 && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(m_main->DeskCount(), 2);
+    EXPECT_EQ(glimt::FileNameBytes(m_main->Desk(2)->FilePath()), second);
+    EXPECT_EQ(m_main->Desk(2)->CurrentImage()->Width(), 32);
+    EXPECT_TRUE(Options().GetRecentFile(1).isEmpty());
+
+    m_main->Desk(1)->ActivateDocument();
+    ASSERT_EQ(m_main->ActiveDesk(), m_main->Desk(1));
+    m_main->Desk(1)->CurrentImage()->Fill(TmyPixel::CreateRGBA(1, 2, 3, 255));
+    Trigger("actnSave");
+    EXPECT_EQ(m_dialogs.BoxCount(), 0) << m_dialogs.Texts(Kind::Error).join(' ').toStdString();
+    EXPECT_NE(glimt::test::ReadBytes(glimt::FileNameFromBytes(first)), firstBytes);
+    EXPECT_EQ(glimt::test::ReadBytes(glimt::FileNameFromBytes(first)), TmyIcoIO(false).SaveToBytes(*m_main->Desk(1)->Icon, false));
+    EXPECT_TRUE(Options().GetRecentFile(1).isEmpty());
+    EXPECT_EQ(glimt::test::EntryNames(glimt::FileNameFromBytes(folder)),
+              (QList<QByteArray>{QByteArray("b\xE9.ico"), QByteArray("ic\xF4ne\xFF.ico")}));
+
+    EXPECT_FALSE(m_main->OpenDocumentFile(QFile::decodeName(second)));
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning).value(0),
+              QStringLiteral("The file %1 cannot be opened this way: its name is not valid UTF-8, and the way it came here "
+                             "changed the name. Give it on the command line or drop it on the window.")
+                  .arg(QFile::decodeName(second)));
 }
 
 TEST_F(MainWindowTest, RecentFilesMenuShowsTheNewestFirstAndOpensExactlyThatPath)
@@ -608,13 +704,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenFromAQueuedCallAndStopAtAFailure)
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(bad), QUrl::fromLocalFile(c),
                   QUrl(QStringLiteral("https://example.org/x.ico"))});
-
-    const QPointF at(50, 50);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_main.get(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_main.get(), &drop);
+    EXPECT_TRUE(DropOnWindow(mime));
     EXPECT_EQ(m_main->DeskCount(), 0); // nothing runs while the dragging program waits
     QCoreApplication::processEvents();
     ASSERT_EQ(m_main->DeskCount(), 1);
@@ -622,7 +712,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenFromAQueuedCallAndStopAtAFailure)
 
     QMimeData text;
     text.setText(QStringLiteral("just text"));
-    QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent refused(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     refused.ignore();
     QApplication::sendEvent(m_main.get(), &refused);
     EXPECT_FALSE(refused.isAccepted());
@@ -704,27 +794,31 @@ TEST_F(MainWindowTest, TheChosenLanguageTranslatesMenusActionsAndDialogFilters)
     EXPECT_TRUE(m_dialogs.Log.back().request.filter.startsWith(QStringLiteral("Windows-Symbol (*.ico)")));
 }
 
-TEST_F(MainWindowTest, PlusAndMinusZoomTheActiveDocumentWhateverHasTheFocus)
+// The zoom keys belong to the work area, the document windows and the tool windows; a combo
+// box or a text box keeps them (the key tests of the edit commands).
+TEST_F(MainWindowTest, PlusAndMinusZoomTheActiveDocumentFromTheDocumentAndTheToolWindows)
 {
     Start();
     QKeyEvent plusWithoutDocument(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
     QApplication::sendEvent(m_main.get(), &plusWithoutDocument);
 
     TfrmDesk* desk = NewChangedDocument();
-    desk->cmbZoom->setCurrentIndex(4);
-    desk->cmbZoom->activated(4);
-    const int before = desk->Zoom;
-    QWidget* focus = desk->cmbImages;
-    focus->setFocus();
-    QApplication::setActiveWindow(m_main.get());
-    ASSERT_EQ(QApplication::focusWidget(), focus);
-    QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
-    QApplication::sendEvent(focus, &minus);
-    EXPECT_EQ(desk->Zoom, before - 1);
-    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
-    QApplication::sendEvent(focus, &plus);
-    QApplication::sendEvent(focus, &plus);
-    EXPECT_EQ(desk->Zoom, before + 1);
+    for (QWidget* focus : {static_cast<QWidget*>(desk->Image1), static_cast<QWidget*>(m_main->Tools()->ToolButtons[0])}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        desk->cmbZoom->setCurrentIndex(4);
+        desk->cmbZoom->activated(4);
+        const int before = desk->Zoom;
+        focus->setFocus();
+        QApplication::setActiveWindow(m_main.get());
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+        QApplication::sendEvent(focus, &minus);
+        EXPECT_EQ(desk->Zoom, before - 1);
+        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        QApplication::sendEvent(focus, &plus);
+        QApplication::sendEvent(focus, &plus);
+        EXPECT_EQ(desk->Zoom, before + 1);
+    }
 }
 
 TEST_F(MainWindowTest, NewAsksForTheFirstImageAndCancelLeavesNoDocument)

@@ -3,6 +3,9 @@
 #include "engine/Settings.h"
 #include "shell/registryeditor.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/WriteLimit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -192,6 +195,58 @@ TEST_F(OptionsDialogTest, CancelWritesNothingAndEnterOnAnyControlIsOk)
     QTest::keyClick(m_dlg->cmbStyle, Qt::Key_Return);
     EXPECT_TRUE(Options().SmoothEdges);
     EXPECT_EQ(m_applied.size(), 1u);
+}
+
+// The association page says what its boxes do on this system; the component names stay, for
+// the language files.
+TEST_F(OptionsDialogTest, TheAssociationPageSpeaksOfThisDesktop)
+{
+    EXPECT_EQ(m_dlg->cbAssoc->objectName(), QStringLiteral("cbAssoc"));
+    EXPECT_EQ(m_dlg->cbContext->objectName(), QStringLiteral("cbContext"));
+    EXPECT_EQ(m_dlg->cbContext->text(), QStringLiteral("Offer Glimt in the file manager's Open With menu for every file"));
+    EXPECT_FALSE(m_dlg->cbContext->text().contains(QStringLiteral("Windows")));
+}
+
+// Desktop files that cannot be written (a full disk) are told once, in one box with the
+// system's reasons; nothing half written stays, and the settings still apply.
+TEST_F(OptionsDialogTest, OkTellsTheWritesThatFailedInOneBox)
+{
+    glimt::test::FakeDialogs dialogs;
+    glimt::ScopedUserDialogs install(&dialogs);
+    const QDir dir(m_dir.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("config")));
+    const QString defaults = dir.absoluteFilePath(QStringLiteral("config/mimeapps.list"));
+    const QByteArray list = "[Default Applications]\nimage/png=viewer.desktop\n";
+    ASSERT_TRUE(glimt::test::WriteBytes(defaults, list));
+    m_dlg->FormShow();
+    ASSERT_TRUE(m_dlg->cbAssoc->isEnabled());
+    m_dlg->cbAssoc->setChecked(true);
+    m_dlg->cbContext->setChecked(true);
+    m_dlg->cbSmooth->setChecked(true);
+    {
+        glimt::test::WriteLimit full(16);
+        m_dlg->btnOK->click();
+    }
+
+    ASSERT_EQ(dialogs.BoxCount(), 1);
+    const QString told = dialogs.Texts(glimt::test::FakeDialogs::Kind::Error).value(0);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The file associations could not be changed:\n"))) << told.toStdString();
+    EXPECT_EQ(told.count(QStringLiteral("File too large")), 2) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("glimt-icon.desktop"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("glimt-open.desktop"))) << told.toStdString();
+    EXPECT_EQ(glimt::test::ReadBytes(defaults), list);
+    EXPECT_TRUE(glimt::test::EntryNames(dir.absoluteFilePath(QStringLiteral("data/applications"))).isEmpty());
+    EXPECT_TRUE(Options().SmoothEdges);
+    EXPECT_EQ(m_applied.size(), 1u);
+
+    // With room again, nothing fails and nothing is told.
+    m_dlg->FormShow();
+    m_dlg->cbAssoc->setChecked(true);
+    m_dlg->cbContext->setChecked(true);
+    m_dlg->btnOK->click();
+    EXPECT_EQ(dialogs.BoxCount(), 1);
+    EXPECT_TRUE(glimt::IsIcoAssociated());
+    EXPECT_TRUE(glimt::IsContextMenuSet(m_dlg->ProgramPath));
 }
 
 TEST_F(OptionsDialogTest, OkSetsTheAssociationAndTheOpenWithEntryAsTicked)

@@ -1,9 +1,15 @@
-// Starts the real program on an icon under a virtual X server, ends it with Alt+F4 and reads
-// what it stored: the program opened the file without any message box in the way.
-#include "engine/MyIcoIO.h"
+// Starts the real program on two icons under a virtual X server, ends it with Alt+F4 and reads
+// what it stored: the program opened the files without any message box in the way. The first
+// icon's name is not valid UTF-8 (Linux names are bytes): had it failed to open, the list would
+// have stopped there, and the second would be no recent file.
+#include "engine/FileNames.h"
 #include "engine/IniFile.h"
+#include "engine/MyIcoIO.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/X11Display.h"
 
 #include <QDir>
+#include <memory>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,7 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(glimt, OpensTheCommandLineIconAndEndsWithExit)
+TEST(glimt, OpensTheCommandLineIconsAndEndsWithExit)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
@@ -32,6 +38,9 @@ TEST(glimt, OpensTheCommandLineIconAndEndsWithExit)
         f.write(TmyIcoIO(false).SaveToBytes(icon, false));
     }
 
+    const QByteArray strayName = QFile::encodeName(dir.path()) + "/ic\xF4ne\xFF.ico";
+    ASSERT_TRUE(glimt::test::WriteBytes(glimt::FileNameFromBytes(strayName), TmyIcoIO(false).SaveToBytes(icon, false)));
+
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
@@ -46,7 +55,7 @@ TEST(glimt, OpensTheCommandLineIconAndEndsWithExit)
     // for a loaded machine: a program that never shows, or never ends, is stopped.
     run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
                      QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("\"$GLIMT\" red.ico & pid=$!; "
+                     QStringLiteral("\"$GLIMT\" ic?ne?.ico red.ico & pid=$!; "
                                     "( sleep 150; kill $pid ) 2>/dev/null & watchdog=$!; "
                                     "if timeout 120 xdotool search --sync --onlyvisible --name '^Glimt' "
                                     "windowfocus --sync >/dev/null; then sleep 2; xdotool key alt+F4; "
@@ -62,4 +71,79 @@ TEST(glimt, OpensTheCommandLineIconAndEndsWithExit)
     glimt::IniFile config(QDir(dir.path()).absoluteFilePath(QStringLiteral("Glimt/config.cfg")));
     EXPECT_EQ(config.ReadString(QStringLiteral("General"), QStringLiteral("RecentFile1"), QString()), iconPath);
     EXPECT_EQ(config.ReadString(QStringLiteral("General"), QStringLiteral("RecentFile2"), QStringLiteral("x")), QString());
+}
+
+namespace {
+
+// Runs xdotool on `display` with the arguments; true when it succeeded within `timeoutMs`.
+bool XdoTool(const QByteArray& display, const QStringList& arguments, int timeoutMs)
+{
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(timeoutMs)) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+        return false;
+    }
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+} // namespace
+
+// Another program owns the clipboard and never answers (a stopped program): the window shows,
+// the clipboard changes hands to another such program, and the window still obeys Alt+F4. A
+// program that asked the owner and waited would stay blank for a minute or more.
+TEST(glimt, StartsAndObeysWhileTheClipboardsOwnerNeverAnswers)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is needed";
+    glimt::test::X11Display display;
+    if (display.Name().isEmpty())
+        GTEST_SKIP() << "Xvfb is needed";
+    const QString program = QStringLiteral(GLIMT_PROGRAM);
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    using Owner = glimt::test::X11ClipboardOwner;
+    auto stopped = std::make_unique<Owner>(display.Name(), QList<std::pair<QByteArray, QByteArray>>{{"image/png", "x"}},
+                                           Owner::Manner::Silent);
+    ASSERT_TRUE(stopped->Owns());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.Name()));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    run.setProcessEnvironment(env);
+    run.setWorkingDirectory(dir.path());
+    run.start(program, {});
+    ASSERT_TRUE(run.waitForStarted());
+
+    // Generous for a loaded machine, and still far below the time a blocked start-up takes.
+    const bool shown = XdoTool(display.Name(), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                QStringLiteral("^Glimt$")},
+                               30000);
+    EXPECT_TRUE(shown) << "the window never showed";
+    const auto replacement = std::make_unique<Owner>(
+        display.Name(), QList<std::pair<QByteArray, QByteArray>>{{"image/png", "y"}}, Owner::Manner::Silent);
+    stopped.reset();
+    if (shown) {
+        XdoTool(display.Name(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^Glimt$"), QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                 QStringLiteral("key"), QStringLiteral("alt+F4")},
+                30000);
+    }
+    const bool ended = run.waitForFinished(30000);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    EXPECT_TRUE(ended) << "the program did not obey Alt+F4";
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
 }

@@ -2,13 +2,18 @@
 
 #include "engine/Errors.h"
 #include "engine/IniFile.h"
+#include "engine/MyIcoIO.h"
 
 #include <QDir>
 #include <QFile>
 #include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -72,12 +77,31 @@ QStringList LinesOnceThere(const QString& log, int count, int waitMs = 30000)
 
 } // namespace
 
-TEST(registryeditor, TheCommandQuotesTheProgramAsOneArgument)
+// The path goes bare where it can: launchers that run the line's first word as it stands
+// (xdg-open without a desktop environment) find no program behind a quoted path. Blanks,
+// control characters and the reserved characters make it quoted, as one argument.
+TEST(registryeditor, TheCommandWritesThePathBareUnlessItNeedsQuoting)
 {
-    EXPECT_EQ(glimt::OpenCommand(kProgram), QStringLiteral("\"/opt/my apps/glimt\" %f"));
-    // ", `, $ and \ escaped inside the quotes, % doubled, then backslashes doubled for the value.
-    EXPECT_EQ(glimt::OpenCommand(QStringLiteral("/a\"b$c`d\\e%f")),
-              QStringLiteral("\"/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e%%f\" %f"));
+    struct Row {
+        QString program;
+        QString command;
+    } rows[] = {
+        {"/usr/bin/glimt", "/usr/bin/glimt %f"},
+        {"/opt/gr\u00F6n/glimt-1.0/glimt", "/opt/gr\u00F6n/glimt-1.0/glimt %f"},
+        {"/opt/100%/glimt", "/opt/100%%/glimt %f"},
+        {"/opt/my apps/glimt", "\"/opt/my apps/glimt\" %f"},
+        {"/opt/tab\there/glimt", "\"/opt/tab\\there/glimt\" %f"},
+        {"/opt/line\nbreak/glimt", "\"/opt/line\\nbreak/glimt\" %f"},
+        {"/a\"b$c`d\\e%f", "\"/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e%%f\" %f"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.program.toStdString());
+        EXPECT_EQ(glimt::OpenCommand(r.program), r.command);
+    }
+    for (const char c : QByteArray("'><~|&;*?#()")) {
+        const QString program = QStringLiteral("/opt/a") + QLatin1Char(c) + QStringLiteral("b/glimt");
+        EXPECT_EQ(glimt::OpenCommand(program), QLatin1Char('"') + program + QStringLiteral("\" %f")) << c;
+    }
 }
 
 TEST(registryeditor, AssociatingKeepsThePreviousDefaultAndUnassociatingRestoresIt)
@@ -206,4 +230,115 @@ TEST(registryeditor, AnUnreadableDefaultsFileIsReportedAndLeftAlone)
     EXPECT_THROW(glimt::SetIcoAssociation(kProgram, false), glimt::FileError);
     EXPECT_TRUE(xdg.Read("config/mimeapps.list") == list);
     EXPECT_FALSE(QFile::exists(xdg.Path("data/applications/glimt-icon.desktop")));
+}
+
+TEST(registryeditor, TheOpenWithEntryIsForAnyFileAndNoApplicationOfItsOwn)
+{
+    XdgFolders xdg;
+    glimt::SetContextMenu(QStringLiteral("/usr/bin/glimt"), true);
+    const glimt::IniFile entry(xdg.Path("data/applications/glimt-open.desktop"));
+    const auto value = [&](const char* key) {
+        return entry.ReadString(QStringLiteral("Desktop Entry"), QLatin1String(key), QString());
+    };
+    EXPECT_EQ(value("Exec"), QStringLiteral("/usr/bin/glimt %f"));
+    EXPECT_EQ(value("MimeType"), QStringLiteral("application/octet-stream;"));
+    // Not listed in the application menus as a second program.
+    EXPECT_EQ(value("NoDisplay"), QStringLiteral("true"));
+    EXPECT_EQ(value("Name"), QStringLiteral("Glimt"));
+}
+
+// A write or removal that fails is no longer dropped: the routine throws with the reason the
+// system gave, and a default never names a handler entry that could not be written.
+TEST(registryeditor, WritesThatFailThrowTheSystemsReason)
+{
+    XdgFolders xdg;
+    // A folder where an entry should be: as root too, no file can be written or removed there.
+    ASSERT_TRUE(QDir().mkpath(xdg.Path("data/applications/glimt-icon.desktop/inside")));
+    ASSERT_TRUE(QDir().mkpath(xdg.Path("data/applications/glimt-open.desktop/inside")));
+    xdg.Write("config/mimeapps.list", "[Default Applications]\nimage/vnd.microsoft.icon=viewer.desktop\n");
+    const QByteArray before = xdg.Read("config/mimeapps.list");
+    ASSERT_TRUE(glimt::HasIcoKey());
+
+    const auto reason = [](const std::function<void()>& change) {
+        try {
+            change();
+        } catch (const glimt::FileError& e) {
+            return e.Text();
+        }
+        return QString();
+    };
+    const QString associating = reason([] { glimt::SetIcoAssociation(kProgram, true); });
+    EXPECT_TRUE(associating.contains(QStringLiteral("glimt-icon.desktop"))) << associating.toStdString();
+    EXPECT_EQ(xdg.Read("config/mimeapps.list"), before);
+    EXPECT_FALSE(glimt::IsIcoAssociated());
+
+    const QString adding = reason([] { glimt::SetContextMenu(kProgram, true); });
+    EXPECT_TRUE(adding.contains(QStringLiteral("glimt-open.desktop"))) << adding.toStdString();
+    const QString removing = reason([] { glimt::SetContextMenu(kProgram, false); });
+    EXPECT_TRUE(removing.startsWith(QStringLiteral("Cannot remove file"))) << removing.toStdString();
+    EXPECT_TRUE(removing.contains(QStringLiteral("glimt-open.desktop"))) << removing.toStdString();
+
+    // Un-associating restores the default, then fails on the entry it cannot remove.
+    xdg.Write("config/mimeapps.list", "[Default Applications]\nimage/vnd.microsoft.icon=glimt-icon.desktop\n"
+                                      "[X-Glimt Previous Defaults]\nimage/vnd.microsoft.icon=viewer.desktop\n");
+    EXPECT_FALSE(reason([] { glimt::SetIcoAssociation(kProgram, false); }).isEmpty());
+    EXPECT_EQ(xdg.Default(), QStringLiteral("viewer.desktop"));
+}
+
+// The association as desktops use it: xdg-open where no desktop environment runs (it runs the
+// first word of the Exec line as it stands) and gio open find the program and hand it the file.
+TEST(registryeditor, XdgOpenAndGioOpenRunTheAssociatedProgram)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    const bool typed = !QStandardPaths::findExecutable(QStringLiteral("file")).isEmpty();
+    if ((xdgOpen.isEmpty() || !typed) && gio.isEmpty())
+        GTEST_SKIP() << "neither xdg-open (with file) nor gio is installed";
+    XdgFolders xdg;
+    const QString log = xdg.Path("opened.log");
+    const QByteArray stand = "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + log.toUtf8() + "\"\n";
+    xdg.Write("bin/glimt", stand);
+    xdg.Write("my bin/glimt", stand);
+    for (const char* program : {"bin/glimt", "my bin/glimt"})
+        QFile::setPermissions(xdg.Path(program), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TmyIcon icon;
+    icon.AddImage(16, 16, 32).Fill(TmyPixel::CreateRGBA(1, 2, 3, 255));
+    xdg.Write("x.ico", TmyIcoIO(false).SaveToBytes(icon, false));
+    const QString file = xdg.Path("x.ico");
+
+    // No desktop environment: nothing tells xdg-open which one runs, and no session bus.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "XDG_SESSION_DESKTOP", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    env.insert(QStringLiteral("HOME"), xdg.Path("home"));
+    const auto run = [&](const QString& tool, const QStringList& arguments) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(tool, arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode() == 0 ? QString() : QString::fromLocal8Bit(p.readAllStandardError());
+    };
+
+    int runs = 0;
+    // The file the stand-in program was handed on its latest run.
+    const auto opened = [&] {
+        ++runs;
+        return LinesOnceThere(log, runs).value(runs - 1);
+    };
+    glimt::SetIcoAssociation(xdg.Path("bin/glimt"), true);
+    if (!xdgOpen.isEmpty() && typed) {
+        EXPECT_EQ(run(xdgOpen, {file}), QString());
+        EXPECT_EQ(opened(), file);
+    }
+    if (!gio.isEmpty()) {
+        EXPECT_EQ(run(gio, {QStringLiteral("open"), file}), QString());
+        EXPECT_EQ(opened(), file);
+        // A path with a blank is quoted, which gio understands.
+        glimt::SetIcoAssociation(xdg.Path("my bin/glimt"), true);
+        EXPECT_EQ(run(gio, {QStringLiteral("open"), file}), QString());
+        EXPECT_EQ(opened(), file);
+    }
 }

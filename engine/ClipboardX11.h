@@ -1,0 +1,63 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace glimt {
+
+// Reads the CLIPBOARD selection of an X display over a connection and a thread of its own, so
+// that an owner that never answers holds up nobody: the asking thread only queues the question
+// and gets the answer through a callback. Each question has a patience: without a step of
+// progress from the owner within it, the answer is "nothing". Large data comes in the
+// incremental transfer of the X conventions (INCR); its patience runs anew with every piece.
+class X11ClipboardReader {
+public:
+    using TargetsDone = std::function<void(const std::optional<QList<QByteArray>>& targets)>;
+    using DataDone = std::function<void(const std::optional<QByteArray>& bytes)>;
+
+    // The most data one answer may bring; more is refused rather than held.
+    static constexpr std::int64_t MaxBytes = std::int64_t(256) << 20;
+
+    // `display`: the X display's name; empty for $DISPLAY. The connection is made on the
+    // reader's thread; when it fails, every question is answered with nothing.
+    explicit X11ClipboardReader(const QByteArray& display = {});
+    ~X11ClipboardReader();
+    X11ClipboardReader(const X11ClipboardReader&) = delete;
+    X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
+
+    // The formats the owner offers (the names of its TARGETS). `done` runs on the reader's
+    // thread, once, unless a newer AskTargets comes first: the older question is then dropped
+    // and its callback never runs.
+    void AskTargets(int patienceMs, TargetsDone done);
+    // The bytes of one target (a MIME type such as "image/png"); a newer ReadTarget drops an
+    // older one the same way.
+    void ReadTarget(const QByteArray& target, int patienceMs, DataDone done);
+
+private:
+    struct Question {
+        bool targets = false;
+        QByteArray target;
+        int patienceMs = 0;
+        TargetsDone targetsDone;
+        DataDone dataDone;
+    };
+    struct Connection;
+
+    void Queue(Question question);
+    void Run();
+
+    QByteArray m_display;
+    std::mutex m_mutex;
+    std::deque<Question> m_queue;
+    bool m_stop = false;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+};
+
+} // namespace glimt
