@@ -7,6 +7,9 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 
 namespace glimt::bench {
 
@@ -176,6 +179,30 @@ std::vector<QByteArray> RealIcons(int minImages)
         }
     }
     return icons;
+}
+
+long ResidentKiB(bool peak)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    const char* key = peak ? "VmHWM:" : "VmRSS:";
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, std::strlen(key)) == 0)
+            kib = std::atol(line + std::strlen(key));
+    std::fclose(f);
+    return kib;
+}
+
+void ResetResidentPeak()
+{
+    // "5" resets the high-water mark of the resident set to what it is now.
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 } // namespace glimt::bench

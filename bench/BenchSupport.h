@@ -55,6 +55,21 @@ void SideBySide(benchmark::State& state, double goal, Glimt&& glimt, Peer&& peer
     SideBySide(state, goal, glimt, peer, [] {});
 }
 
+// The process's resident memory in KiB: now, or its highest point since the last
+// ResetResidentPeak (the kernel's high-water mark). 0 where /proc does not tell.
+long ResidentKiB(bool peak);
+void ResetResidentPeak();
+
+// Runs `body` and returns the most resident memory it added at once, in MiB.
+template <class Body>
+double ResidentPeakMiB(Body&& body)
+{
+    ResetResidentPeak();
+    const long before = ResidentKiB(false);
+    body();
+    return double(std::max(0L, ResidentKiB(true) - before)) / 1024.0;
+}
+
 // A photograph-like picture: smooth colour fields, fine texture and grain, opaque.
 TmyImage PhotoLike(int width, int height, unsigned seed = 1);
 // The same with the corners cut round and an anti-aliased edge, as photo icons are.

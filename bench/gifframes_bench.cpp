@@ -1,7 +1,8 @@
 // What users feel of the GIF frame picker: its tiles of an animation, and the import of one
 // frame, for a small animation and for a tiny file that claims a 16384 x 16384 logical screen
 // (three frames of one pixel). The tiles are made at their own size, so the second costs
-// about what the first does; the import composes the whole screen once.
+// about what the first does; the import composes what it keeps.
+#include "bench/BenchSupport.h"
 #include "editor/formFrames.h"
 #include "editor/thumbnail.h"
 #include "engine/GifFrames.h"
@@ -54,14 +55,21 @@ void BM_PickerTiles_HugeScreen3Pixels(benchmark::State& state)
 }
 BENCHMARK(BM_PickerTiles_HugeScreen3Pixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImportFrame_HugeScreen(benchmark::State& state)
+// One frame of the huge screen imported into a 48 x 48 image, resized or cropped: the time,
+// and the most memory the import added at once (peak_MiB).
+void ImportFrame_HugeScreen(benchmark::State& state, int action)
 {
-    Options().ClipboardAction = 0; // a picture larger than the image is resized, not asked about
+    Options().ClipboardAction = std::uint8_t(action); // never asked about
     const glimt::GifPicture gif = Animation(16384, 3, 1);
+    double peak = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(glimt::GifFrameImage(gif, 2, true, 48, 48, 32).Width());
+        peak = std::max(peak, glimt::bench::ResidentPeakMiB([&] {
+            benchmark::DoNotOptimize(glimt::GifFrameImage(gif, 2, true, 48, 48, 32).Width());
+        }));
+    state.counters["peak_MiB"] = peak;
 }
-BENCHMARK(BM_ImportFrame_HugeScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(ImportFrame_HugeScreen, resize, 0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(ImportFrame_HugeScreen, crop, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

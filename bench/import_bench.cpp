@@ -6,6 +6,7 @@
 #include "engine/SafeFile.h"
 #include "engine/Settings.h"
 #include "engine/myimport.h"
+#include "tests/support/HostilePictures.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -52,6 +53,10 @@ void MakeFiles()
     mid.ToQImage().save(File("mid-rgba.png"), "PNG");
     glimt::WriteFileAtomically(File("mid.bmp"), glimt::EncodeBmp(mid, 24));
     glimt::WriteFileAtomically(File("big.jpg"), glimt::EncodeJpeg(Synthetic(4000, 3000)));
+
+    glimt::WriteFileAtomically(File("claims-16384.jpg"), glimt::test::JpegClaiming(16384, 16384));
+    glimt::WriteFileAtomically(File("screen-16384.gif"), glimt::test::GifScreenClaiming(16384, 16384));
+    glimt::WriteFileAtomically(File("rle4-claims-10623x16384.bmp"), glimt::test::TruncatedRle4Bitmap());
 }
 
 void GlimtImport(const QString& path, int side)
@@ -97,6 +102,36 @@ BENCHMARK_CAPTURE(Import_vsQImageReader, png_1024x768_to_48, "mid.png", 48)->Use
 BENCHMARK_CAPTURE(Import_vsQImageReader, png_rgba_1024x768_to_48, "mid-rgba.png", 48)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Import_vsQImageReader, jpeg_1024x768_to_48, "mid.jpg", 48)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Import_vsQImageReader, jpeg_4000x3000_to_256, "big.jpg", 256)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A hostile picture imported into a 256 x 256 image under the crop or the resize policy: the
+// time, and the most memory the import added at once (peak_MiB). Each costs what the import
+// keeps, not what the file claims.
+void HostileImport(benchmark::State& state, const char* name, int action, bool accepted)
+{
+    Options().ClipboardAction = std::uint8_t(action);
+    Options().KeepAspectRatio = true;
+    const QString path = File(name);
+    double peak = 0;
+    for (auto _ : state) {
+        TmyImagePal image(256, 256, 32);
+        bool ok = false;
+        peak = std::max(peak, glimt::bench::ResidentPeakMiB([&] {
+            ok = path.endsWith(".jpg")   ? TmyImport::ImportJpeg(path, image, 256, 256, false)
+                 : path.endsWith(".gif") ? TmyImport::ImportGif(image, path, false)
+                                         : TmyImport::ImportBmp(path, image, 256, 256, false);
+        }));
+        if (ok != accepted)
+            std::abort();
+        benchmark::DoNotOptimize(image.Data());
+    }
+    state.counters["peak_MiB"] = peak;
+}
+
+BENCHMARK_CAPTURE(HostileImport, jpeg_claims_16384_crop, "claims-16384.jpg", 1, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(HostileImport, jpeg_claims_16384_resize, "claims-16384.jpg", 0, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(HostileImport, gif_screen_16384_crop, "screen-16384.gif", 1, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(HostileImport, gif_screen_16384_resize, "screen-16384.gif", 0, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(HostileImport, bmp_rle4_truncated_10623x16384, "rle4-claims-10623x16384.bmp", 1, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

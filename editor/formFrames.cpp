@@ -24,9 +24,8 @@ namespace glimt {
 TmyImagePal GifFrameImage(const GifPicture& gif, int frame, bool overimpose, int targetWidth, int targetHeight,
                           int targetDepth)
 {
-    PictureBitmap bitmap{ComposeGifFrames(gif, frame, overimpose), BitmapAlpha::Straight};
     TmyImagePal image(targetHeight, targetWidth, 32);
-    TmyImport::BitmapToImage(bitmap, image, targetHeight, targetWidth);
+    PlaceGifFrame(gif, frame, overimpose, TmyPixel{}, image);
     TPaletteLibrary::ConvertImageDepth(image, targetDepth);
     image.UpdateZoom();
     return image;

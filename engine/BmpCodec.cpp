@@ -4,6 +4,7 @@
 #include "engine/Errors.h"
 #include "engine/PictureLimits.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <vector>
@@ -159,64 +160,105 @@ std::vector<TmyPixel> ReadPalette(ByteReader& r, const Header& h)
     return palette;
 }
 
+// Where decoded rows go: the top-left keepWidth x keepHeight part of the picture (all of it
+// when that is the whole), or nowhere when the data is only being checked.
 class PixelSink {
 public:
-    PixelSink(TmyImage& image, const std::vector<TmyPixel>& palette, bool topDown)
-        : m_image(image), m_palette(palette), m_topDown(topDown)
+    PixelSink(TmyImage* image, const Header& h) : m_image(image), m_h(h) {}
+    // Row `y` counted in file order; null when it lies outside the kept part.
+    TmyPixel* Row(std::int64_t y) const
     {
+        if (!m_image || y < 0 || y >= m_h.height)
+            return nullptr;
+        const std::int64_t shown = m_h.topDown ? y : m_h.height - 1 - y;
+        return shown < m_image->Height() ? m_image->Row(int(shown)) : nullptr;
     }
-    // Row `y` counted in file order.
-    TmyPixel* Row(std::int64_t y) { return m_image.Row(int(m_topDown ? y : m_image.Height() - 1 - y)); }
-    TmyPixel Index(std::uint32_t i) const
-    {
-        if (i >= m_palette.size())
-            Bad("palette index past the palette");
-        return m_palette[i];
-    }
+    // Kept columns of a row.
+    int Width() const { return m_image ? m_image->Width() : 0; }
 
 private:
-    TmyImage& m_image;
-    const std::vector<TmyPixel>& m_palette;
-    bool m_topDown;
+    TmyImage* m_image;
+    const Header& m_h;
 };
 
-void DecodeUncompressed(ByteReader& r, std::uint64_t offset, const Header& h, PixelSink& sink, TmyImage& image)
-{
-    const std::uint64_t stride = ((std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 31) / 32) * 4;
-    if (!r.InRange(offset, stride * std::uint64_t(h.height)))
-        Bad("pixel data runs past the end of the file");
-    const std::uint8_t* base = r.Data() + offset;
-    const int w = image.Width();
-
+// The channels of a 16- or 32-bit bitmap, checked.
+struct Channels {
     Channel red, green, blue, alpha;
-    if (h.bitCount == 16 || h.bitCount == 32) {
-        std::uint32_t m[4];
-        if (h.compression == BiBitfields) {
-            for (int i = 0; i < 4; ++i)
-                m[i] = h.masks[i];
-        } else if (h.bitCount == 16) {
-            m[0] = 0x7C00, m[1] = 0x03E0, m[2] = 0x001F, m[3] = 0;
-        } else {
-            m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF, m[3] = 0;
-        }
-        if (h.bitCount == 32 && m[3] == 0 && ((m[0] | m[1] | m[2]) & 0xFF000000u) == 0)
-            m[3] = 0xFF000000u; // the fourth byte
-        const std::uint64_t limit = h.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-        if (!m[0] || !m[1] || !m[2])
-            Bad("a colour mask is empty");
-        for (int i = 0; i < 4; ++i) {
-            if (m[i] > limit || !Channel(m[i]).Contiguous())
-                Bad("bad colour mask");
-            for (int j = i + 1; j < 4; ++j)
-                if (m[i] & m[j])
-                    Bad("colour masks overlap");
-        }
-        red = Channel(m[0]), green = Channel(m[1]), blue = Channel(m[2]), alpha = Channel(m[3]);
-    }
+};
 
+Channels ReadChannels(const Header& h)
+{
+    std::uint32_t m[4];
+    if (h.compression == BiBitfields) {
+        for (int i = 0; i < 4; ++i)
+            m[i] = h.masks[i];
+    } else if (h.bitCount == 16) {
+        m[0] = 0x7C00, m[1] = 0x03E0, m[2] = 0x001F, m[3] = 0;
+    } else {
+        m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF, m[3] = 0;
+    }
+    if (h.bitCount == 32 && m[3] == 0 && ((m[0] | m[1] | m[2]) & 0xFF000000u) == 0)
+        m[3] = 0xFF000000u; // the fourth byte
+    const std::uint64_t limit = h.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    if (!m[0] || !m[1] || !m[2])
+        Bad("a colour mask is empty");
+    for (int i = 0; i < 4; ++i) {
+        if (m[i] > limit || !Channel(m[i]).Contiguous())
+            Bad("bad colour mask");
+        for (int j = i + 1; j < 4; ++j)
+            if (m[i] & m[j])
+                Bad("colour masks overlap");
+    }
+    return {Channel(m[0]), Channel(m[1]), Channel(m[2]), Channel(m[3])};
+}
+
+std::uint64_t Stride(const Header& h)
+{
+    return ((std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 31) / 32) * 4;
+}
+
+std::uint32_t Pixel32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+TmyPixel PaletteEntry(const std::vector<TmyPixel>& palette, std::uint32_t i)
+{
+    if (i >= palette.size())
+        Bad("palette index past the palette");
+    return palette[i];
+}
+
+// Every index of an uncompressed paletted bitmap must name an entry of its palette; checked
+// over the whole picture, so that decoding a part of it refuses what decoding all would.
+void CheckIndices(const std::uint8_t* base, const Header& h, const std::vector<TmyPixel>& palette)
+{
+    if (palette.size() >= (std::size_t(1) << h.bitCount))
+        return;
+    const std::uint64_t stride = Stride(h);
+    const std::uint32_t mask = (1u << h.bitCount) - 1;
     for (std::int64_t y = 0; y < h.height; ++y) {
         const std::uint8_t* src = base + std::uint64_t(y) * stride;
+        for (std::int64_t x = 0; x < h.width; ++x) {
+            const std::int64_t bitPos = x * h.bitCount;
+            if (((src[bitPos >> 3] >> (8 - h.bitCount - (bitPos & 7))) & mask) >= palette.size())
+                Bad("palette index past the palette");
+        }
+    }
+}
+
+// Decodes the kept part of an uncompressed bitmap whose data was checked to lie in the file.
+// Returns whether some pixel of the whole picture has an alpha other than 0.
+bool DecodeUncompressed(const std::uint8_t* base, const Header& h, const std::vector<TmyPixel>& palette,
+                        const Channels& ch, const PixelSink& sink)
+{
+    const std::uint64_t stride = Stride(h);
+    const int w = sink.Width();
+    for (std::int64_t y = 0; y < h.height; ++y) {
         TmyPixel* dst = sink.Row(y);
+        if (!dst)
+            continue;
+        const std::uint8_t* src = base + std::uint64_t(y) * stride;
         for (int x = 0; x < w; ++x) {
             switch (h.bitCount) {
             case 1:
@@ -225,49 +267,70 @@ void DecodeUncompressed(ByteReader& r, std::uint64_t offset, const Header& h, Pi
             case 8: {
                 const int bitPos = x * h.bitCount;
                 const int shift = 8 - h.bitCount - (bitPos & 7);
-                dst[x] = sink.Index((src[bitPos >> 3] >> shift) & ((1u << h.bitCount) - 1));
+                dst[x] = PaletteEntry(palette, (src[bitPos >> 3] >> shift) & ((1u << h.bitCount) - 1));
                 break;
             }
             case 16: {
                 const std::uint32_t v = std::uint32_t(src[2 * x]) | (std::uint32_t(src[2 * x + 1]) << 8);
-                dst[x] = TmyPixel::CreateRGBA(red.Get(v), green.Get(v), blue.Get(v), 255);
+                dst[x] = TmyPixel::CreateRGBA(ch.red.Get(v), ch.green.Get(v), ch.blue.Get(v), 255);
                 break;
             }
             case 24: dst[x] = TmyPixel::CreateRGBA(src[3 * x + 2], src[3 * x + 1], src[3 * x], 255); break;
             case 32: {
-                const std::uint8_t* p = src + 4 * x;
-                const std::uint32_t v = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-                                        | (std::uint32_t(p[3]) << 24);
-                dst[x] = TmyPixel::CreateRGBA(red.Get(v), green.Get(v), blue.Get(v), alpha.Get(v));
+                const std::uint32_t v = Pixel32(src + 4 * x);
+                dst[x] = TmyPixel::CreateRGBA(ch.red.Get(v), ch.green.Get(v), ch.blue.Get(v), ch.alpha.Get(v));
                 break;
             }
             }
         }
     }
+    if (h.bitCount != 32 || !ch.alpha.mask)
+        return false;
+    // The alpha rule of the import looks at the whole picture, kept part or not.
+    for (std::int64_t y = 0; y < h.height; ++y) {
+        const std::uint8_t* src = base + std::uint64_t(y) * stride;
+        for (std::int64_t x = 0; x < h.width; ++x)
+            if (ch.alpha.Get(Pixel32(src + 4 * x)) != 0)
+                return true;
+    }
+    return false;
 }
 
 // RLE4 and RLE8: runs and literal spans that stay inside the bitmap; anything reaching past
-// a row's end, past the last row or past the data refuses the file.
-void DecodeRle(ByteReader& r, std::uint64_t offset, const Header& h, PixelSink& sink)
+// a row's end, past the last row or past the data refuses the file. The walk costs what the
+// stream holds, not what the bitmap measures, and with a sink that keeps nothing it only
+// checks, so that a stream is known to be sound before its picture is allocated.
+void DecodeRle(ByteReader& r, std::uint64_t offset, const Header& h, const std::vector<TmyPixel>& palette,
+               const PixelSink& sink)
 {
     if (!r.Seek(offset))
         Bad("pixel data runs past the end of the file");
     const bool four = h.compression == BiRle4;
     const std::int64_t w = h.width, height = h.height;
+    const std::int64_t kept = sink.Width();
+    const auto valid = [&](std::uint32_t index) { return index < palette.size(); };
     std::int64_t x = 0, y = 0;
-    auto put = [&](std::uint32_t index) {
-        if (x >= w || y >= height)
-            Bad("run-length data runs past the bitmap");
-        sink.Row(y)[x++] = sink.Index(index);
-    };
     for (;;) {
         const std::uint8_t n = r.U8();
         const std::uint8_t c = r.U8();
         if (!r.Ok())
             Bad("run-length data is truncated");
         if (n > 0) {
-            for (int i = 0; i < n; ++i)
-                put(four ? ((i & 1) ? (c & 0x0F) : (c >> 4)) : c);
+            // A run of n pixels alternating between two indices (one for RLE8): the pixels
+            // inside the bitmap must all have palette entries, and then all n must fit.
+            const std::uint32_t first = four ? c >> 4 : c, second = four ? c & 0x0F : c;
+            const std::int64_t inside = y < height ? std::clamp<std::int64_t>(w - x, 0, n) : 0;
+            if ((inside >= 1 && !valid(first)) || (inside >= 2 && !valid(second)))
+                Bad("palette index past the palette");
+            if (inside < n)
+                Bad("run-length data runs past the bitmap");
+            if (TmyPixel* row = sink.Row(y)) {
+                // A run of one pixel never uses its second index, which may be any value.
+                const TmyPixel a = palette[first], b = n >= 2 ? palette[second] : a;
+                for (std::int64_t i = 0; x + i < std::min<std::int64_t>(kept, x + n); ++i)
+                    row[x + i] = (i & 1) ? b : a;
+            }
+            x += n;
         } else if (c == 0) {
             x = 0;
             ++y;
@@ -285,51 +348,97 @@ void DecodeRle(ByteReader& r, std::uint64_t offset, const Header& h, PixelSink& 
             const std::uint8_t* p = r.Bytes(bytes);
             if (!p)
                 Bad("run-length data is truncated");
-            for (int i = 0; i < c; ++i)
-                put(four ? ((i & 1) ? (p[i / 2] & 0x0F) : (p[i / 2] >> 4)) : p[i]);
+            TmyPixel* row = sink.Row(y);
+            for (int i = 0; i < c; ++i, ++x) {
+                if (x >= w || y >= height)
+                    Bad("run-length data runs past the bitmap");
+                const std::uint32_t index = four ? ((i & 1) ? (p[i / 2] & 0x0F) : (p[i / 2] >> 4)) : p[i];
+                const TmyPixel pixel = PaletteEntry(palette, index);
+                if (row && x < kept)
+                    row[x] = pixel;
+            }
             if (bytes & 1)
                 r.Skip(1);
         }
     }
 }
 
-} // namespace
+// A bitmap file taken apart and checked: everything but the pixels themselves.
+struct Parsed {
+    Header h;
+    std::uint32_t bitsOffset = 0;
+    std::vector<TmyPixel> palette;
+    Channels channels;
+    bool rle = false;
+};
 
-BmpPicture DecodeBmp(const std::uint8_t* data, std::size_t size)
+// Checks everything the bytes allow before a picture is allocated: the headers, the palette,
+// the masks, that the rows lie inside the file, and that a run-length stream is sound.
+Parsed Parse(const std::uint8_t* data, std::size_t size)
 {
     ByteReader r(data, size);
     if (r.U8() != 'B' || r.U8() != 'M')
         Bad("no BM signature");
     const std::uint32_t fileSize = r.U32();
     r.Skip(4);
-    const std::uint32_t bitsOffset = r.U32();
+    Parsed p;
+    p.bitsOffset = r.U32();
     if (!r.Ok())
         Bad("truncated file header");
     if (fileSize > size && fileSize - size > 0xFFFF)
         Bad("the file size in the header is impossible");
-    const Header h = ReadHeader(r);
+    p.h = ReadHeader(r);
+    const Header& h = p.h;
     CheckFormat(h);
     if (h.sizeImage > size)
         Bad("the image size in the header is impossible");
-
-    std::vector<TmyPixel> palette;
     if (h.bitCount <= 8)
-        palette = ReadPalette(r, h);
+        p.palette = ReadPalette(r, h);
+    p.rle = h.compression == BiRle4 || h.compression == BiRle8;
+    if (p.rle) {
+        DecodeRle(r, p.bitsOffset, h, p.palette, PixelSink(nullptr, h));
+    } else {
+        if (!r.InRange(p.bitsOffset, Stride(h) * std::uint64_t(h.height)))
+            Bad("pixel data runs past the end of the file");
+        if (h.bitCount == 16 || h.bitCount == 32)
+            p.channels = ReadChannels(h);
+        if (h.bitCount <= 8)
+            CheckIndices(data + p.bitsOffset, h, p.palette);
+    }
+    return p;
+}
 
+} // namespace
+
+BmpInfo CheckBmp(const std::uint8_t* data, std::size_t size)
+{
+    const Parsed p = Parse(data, size);
+    return {int(p.h.width), int(p.h.height), p.h.bitCount};
+}
+
+BmpPicture DecodeBmp(const std::uint8_t* data, std::size_t size, int keepWidth, int keepHeight)
+{
+    const Parsed p = Parse(data, size);
+    const Header& h = p.h;
     BmpPicture out;
     out.BitCount = h.bitCount;
+    out.Width = int(h.width);
+    out.Height = int(h.height);
+    const int w = keepWidth > 0 ? int(std::min<std::int64_t>(keepWidth, h.width)) : int(h.width);
+    const int ht = keepHeight > 0 ? int(std::min<std::int64_t>(keepHeight, h.height)) : int(h.height);
     // A run-length stream may skip pixels, which stay transparent; an uncompressed one writes
     // every pixel, so its image is not cleared first.
-    const bool rle = h.compression == BiRle4 || h.compression == BiRle8;
-    if (rle)
-        out.Pixels.SetSize(int(h.height), int(h.width));
+    if (p.rle)
+        out.Pixels.SetSize(ht, w);
     else
-        out.Pixels.SetSizeForOverwrite(int(h.height), int(h.width));
-    PixelSink sink(out.Pixels, palette, h.topDown);
-    if (rle)
-        DecodeRle(r, bitsOffset, h, sink);
-    else
-        DecodeUncompressed(r, bitsOffset, h, sink, out.Pixels);
+        out.Pixels.SetSizeForOverwrite(ht, w);
+    const PixelSink sink(&out.Pixels, h);
+    if (p.rle) {
+        ByteReader r(data, size);
+        DecodeRle(r, p.bitsOffset, h, p.palette, sink);
+    } else {
+        out.AnyAlpha = DecodeUncompressed(data + p.bitsOffset, h, p.palette, p.channels, sink);
+    }
     return out;
 }
 

@@ -14,7 +14,19 @@ namespace glimt {
 // without one, from the fourth byte of each pixel; every other depth is opaque. Pixels that a
 // run-length stream skips are (0, 0, 0, 0).
 struct BmpPicture {
+    // The whole picture, or the top-left part of it that was asked for.
     TmyImage Pixels;
+    int BitCount = 0;
+    // The whole picture's size.
+    int Width = 0;
+    int Height = 0;
+    // Some pixel of the whole picture, kept or not, has an alpha other than 0.
+    bool AnyAlpha = false;
+};
+
+struct BmpInfo {
+    int Width = 0;
+    int Height = 0;
     int BitCount = 0;
 };
 
@@ -22,8 +34,13 @@ struct BmpPicture {
 // 40, 52, 56, 108 and 124-byte info headers; 1, 2, 4, 8, 16, 24 and 32 bits; uncompressed,
 // RLE4, RLE8 and bit fields; bottom-up and top-down rows; palettes shorter than the depth
 // allows. Throws glimt::Error on anything malformed (truncated data, a palette index past the
-// palette, a run past the bitmap, inconsistent masks) and on pictures beyond the size limits.
-BmpPicture DecodeBmp(const std::uint8_t* data, std::size_t size);
+// palette, a run past the bitmap, inconsistent masks) and on pictures beyond the size limits,
+// always before the picture is allocated. With keepWidth and keepHeight (> 0) only the
+// top-left part of that size is decoded and held.
+BmpPicture DecodeBmp(const std::uint8_t* data, std::size_t size, int keepWidth = 0, int keepHeight = 0);
+
+// Every check DecodeBmp makes, without decoding or allocating the picture; throws as it does.
+BmpInfo CheckBmp(const std::uint8_t* data, std::size_t size);
 
 // Encodes the image as an uncompressed bottom-up bitmap with a 40-byte header: 32 bits writes
 // B, G, R, A unchanged; 24 bits writes B, G, R and drops alpha.

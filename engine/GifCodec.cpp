@@ -63,14 +63,33 @@ std::vector<TmyPixel> ColorsOf(const ColorMapObject* map)
     return colors;
 }
 
-// Reads the raster of the frame whose descriptor was just read. False when the data breaks off.
-bool ReadRaster(GifFileType* gif, GifFrame& frame, bool interlaced)
+// The most pixels that `bytes` of LZW data can stand for. A code takes at least one bit, and
+// each code adds one string to the table, one pixel longer than an earlier one at most; no
+// string is longer than the table's 4096 entries.
+std::int64_t MostPixelsIn(std::size_t bytes)
+{
+    const std::int64_t codes = std::int64_t(std::min<std::size_t>(bytes, std::size_t(1) << 32)) * 8;
+    constexpr std::int64_t longest = 4096;
+    if (codes <= longest)
+        return codes * (codes + 3) / 2;
+    return longest * (longest + 3) / 2 + (codes - longest) * longest;
+}
+
+// Reads the raster of the frame whose descriptor was just read. False when the data breaks
+// off. The rows are held as they arrive, so a frame that claims more than its data holds
+// costs what the data gives, not what the frame measures.
+bool ReadRaster(GifFileType* gif, const MemoryInput& in, GifFrame& frame, bool interlaced)
 {
     if (frame.Width == 0 || frame.Height == 0)
         return true;
-    frame.Indices.assign(std::size_t(frame.Width) * std::size_t(frame.Height), 0);
+    const std::size_t width = std::size_t(frame.Width);
+    const std::int64_t claimed = std::int64_t(frame.Width) * frame.Height;
+    frame.Indices.reserve(std::size_t(std::min(claimed, MostPixelsIn(in.size - in.pos) + frame.Width)));
     auto line = [&](int row) {
-        return DGifGetLine(gif, frame.Indices.data() + std::size_t(row) * std::size_t(frame.Width), frame.Width) == GIF_OK;
+        const std::size_t end = (std::size_t(row) + 1) * width;
+        if (frame.Indices.size() < end)
+            frame.Indices.resize(end, 0);
+        return DGifGetLine(gif, frame.Indices.data() + std::size_t(row) * width, frame.Width) == GIF_OK;
     };
     if (interlaced) {
         static const int start[4] = {0, 4, 2, 1};
@@ -89,7 +108,7 @@ bool ReadRaster(GifFileType* gif, GifFrame& frame, bool interlaced)
 
 } // namespace
 
-GifPicture DecodeGif(const std::uint8_t* data, std::size_t size)
+GifPicture DecodeGif(const std::uint8_t* data, std::size_t size, std::size_t frameLimit)
 {
     MemoryInput in{data, size, 0};
     int error = 0;
@@ -106,7 +125,7 @@ GifPicture DecodeGif(const std::uint8_t* data, std::size_t size)
     std::int64_t budget = TmyImage::MaxPixels;
     GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     bool haveGcb = false;
-    for (;;) {
+    while (out.Frames.size() < frameLimit) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR)
             break;
@@ -155,9 +174,8 @@ GifPicture DecodeGif(const std::uint8_t* data, std::size_t size)
         }
         haveGcb = false;
         gcb = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-        const bool complete = ReadRaster(gif.get(), frame, desc.Interlace);
-        // A frame whose data breaks off keeps the rows decoded so far (the rest are index 0)
-        // and ends the file.
+        const bool complete = ReadRaster(gif.get(), in, frame, desc.Interlace);
+        // A frame whose data breaks off keeps the rows decoded so far and ends the file.
         out.Frames.push_back(std::move(frame));
         if (!complete)
             break;

@@ -13,7 +13,9 @@ namespace glimt {
 
 // One image of a GIF: its rectangle on the logical screen as the file states it, one colour
 // index per pixel (rows in display order, interlacing undone), the colour table it uses (its
-// local table, else the global one; possibly empty), and its Graphic Control Extension.
+// local table, else the global one; possibly empty), and its Graphic Control Extension. A
+// frame whose data breaks off holds fewer than Width x Height indices: the rows up to the last
+// one its data reached; the rows after them are index 0.
 struct GifFrame {
     int Left = 0;
     int Top = 0;
@@ -31,11 +33,11 @@ struct GifPicture {
     std::vector<GifFrame> Frames;
 };
 
-// Decodes every frame of a GIF87a or GIF89a file. The logical screen and every frame are
-// size-checked before anything is allocated. A file without any image is refused; where the
-// data breaks off, the frame keeps the rows decoded so far (the rest are index 0) and is the
-// last one.
-GifPicture DecodeGif(const std::uint8_t* data, std::size_t size);
+// Decodes the frames of a GIF87a or GIF89a file, every one or the first `frameLimit`. The
+// logical screen and every frame are size-checked before anything is allocated. A file without
+// any image is refused; where the data breaks off, the frame keeps the rows decoded so far and
+// is the last one.
+GifPicture DecodeGif(const std::uint8_t* data, std::size_t size, std::size_t frameLimit = SIZE_MAX);
 
 // Writes a single-frame GIF89a of width x height colour indices with the given colour table
 // (at most 256 entries, padded to a power of two). A transparent index of 0 or more adds a

@@ -43,11 +43,21 @@ std::pair<int, int> Within(const std::vector<int>& at, std::int64_t from, std::i
 
 void DrawInto(TmyImage& picture, const GifSampling& s, const GifFrame& f, int i0, int i1, int j0, int j1)
 {
-    if (f.Indices.size() != std::size_t(f.Width) * std::size_t(f.Height))
+    const std::size_t width = std::size_t(std::max(f.Width, 0));
+    if (width == 0 || f.Indices.size() > width * std::size_t(std::max(f.Height, 0)))
         return;
+    // Rows past the ones the data reached are index 0.
+    const std::size_t rowsHeld = f.Indices.size() / width;
+    const bool zeroPaints = f.TransparentIndex != 0 && !f.Colors.empty();
     for (int j = j0; j < j1; ++j) {
-        const std::uint8_t* src = f.Indices.data() + std::size_t(s.Rows[std::size_t(j)] - f.Top) * std::size_t(f.Width);
+        const std::size_t row = std::size_t(s.Rows[std::size_t(j)] - f.Top);
         TmyPixel* dst = picture.Row(j);
+        if (row >= rowsHeld) {
+            if (zeroPaints)
+                std::fill(dst + i0, dst + i1, TmyPixel::CreateRGBA(f.Colors[0].R, f.Colors[0].G, f.Colors[0].B, 255));
+            continue;
+        }
+        const std::uint8_t* src = f.Indices.data() + row * width;
         for (int i = i0; i < i1; ++i) {
             const int index = src[s.Columns[std::size_t(i)] - f.Left];
             if (index == f.TransparentIndex || std::size_t(index) >= f.Colors.size())
@@ -75,6 +85,21 @@ GifSampling GifSampling::Fitting(const GifPicture& gif, int side)
     const int cw = int(std::max<std::int64_t>(1, (std::int64_t(w) * side + longer / 2) / longer));
     const int ch = int(std::max<std::int64_t>(1, (std::int64_t(h) * side + longer / 2) / longer));
     return {Sample(w, std::min(cw, w)), Sample(h, std::min(ch, h))};
+}
+
+GifSampling GifSampling::TopLeft(const GifPicture& gif, int width, int height)
+{
+    return {Every(std::clamp(width, 1, std::max(gif.ScreenWidth, 1))), Every(std::clamp(height, 1, std::max(gif.ScreenHeight, 1)))};
+}
+
+GifSampling GifSampling::Reduced(const GifPicture& gif, int width, int height)
+{
+    const int w = std::max(gif.ScreenWidth, 1), h = std::max(gif.ScreenHeight, 1);
+    const auto axis = [](int n, int least) {
+        const std::int64_t count = std::int64_t(std::max(least, 1)) * ReductionSamples;
+        return count >= n ? Every(n) : Sample(n, int(count));
+    };
+    return {axis(w, width), axis(h, height)};
 }
 
 GifComposer::GifComposer(const GifPicture& gif, GifSampling sampling)

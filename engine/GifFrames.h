@@ -19,6 +19,14 @@ struct GifSampling {
     // At most `side` pixels on the longer side, the screen's proportions kept; the whole screen
     // when it is no larger. Each picture pixel shows the screen pixel at its centre.
     static GifSampling Fitting(const GifPicture& gif, int side);
+    // The top-left width x height pixels of the screen (as much of them as the screen has): what
+    // a crop keeps.
+    static GifSampling TopLeft(const GifPicture& gif, int width, int height);
+    // For a picture that is then resampled to width x height: the whole screen, or, along a
+    // side longer than ReductionSamples times the result's, that many samples a result pixel,
+    // evenly spread, so that the picture costs what the result shows.
+    static GifSampling Reduced(const GifPicture& gif, int width, int height);
+    static constexpr int ReductionSamples = 8;
 };
 
 // Plays a GIF's frames onto one picture of the sampled screen that starts as (0, 0, 0, 0), as a

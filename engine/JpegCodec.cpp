@@ -3,6 +3,7 @@
 #include "engine/Errors.h"
 #include "engine/PictureLimits.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +86,9 @@ void ConvertCmykRow(unsigned char* row, const unsigned char* cmyk, JDIMENSION wi
     }
 }
 
-// A decode in two steps, so that the picture is allocated once, by the caller, between them:
-// StartDecodeC reads the header and sizes the output, FinishDecodeC writes the rows straight
-// into the caller's pixels. Each step returns false on failure, with the decoder destroyed and
+// A decode in steps, so that the picture is allocated once, by the caller, before the last:
+// ReadHeaderC reads the header, StartDecodeC sizes the output, FinishDecodeC writes the rows
+// straight into the caller's pixels. Each step returns false on failure, with the decoder destroyed and
 // `message` set; a caller that stops in between calls AbandonDecodeC.
 struct Decoder {
     jpeg_decompress_struct cinfo;
@@ -96,8 +97,15 @@ struct Decoder {
     bool live; // cinfo is created and not yet destroyed
     bool cmyk;
     bool tooLarge;
+    // The picture as the file states it.
+    int imageWidth;
+    int imageHeight;
+    // The pixels delivered: the first `height` rows, `width` columns of each.
     int width;
     int height;
+    // The width of the rows the decoder writes: `width`, or more when a crop is widened to
+    // whole blocks.
+    int rowWidth;
     char message[JMSG_LENGTH_MAX];
 };
 
@@ -115,12 +123,13 @@ bool FailDecodeC(Decoder* d)
     return false;
 }
 
-bool StartDecodeC(Decoder* d, const unsigned char* data, unsigned long size, int minWidth, int minHeight)
+// Reads the header only: the picture's size is in imageWidth x imageHeight.
+bool ReadHeaderC(Decoder* d, const unsigned char* data, unsigned long size)
 {
     d->live = false;
     d->cmyk = false;
     d->tooLarge = false;
-    d->width = d->height = 0;
+    d->imageWidth = d->imageHeight = d->width = d->height = d->rowWidth = 0;
     d->message[0] = 0;
     // Zeroed and marked live before creation: a failure inside jpeg_create_decompress still
     // frees what it had allocated, and destroying a never-created decoder does nothing.
@@ -136,10 +145,24 @@ bool StartDecodeC(Decoder* d, const unsigned char* data, unsigned long size, int
     cinfo->progress = &d->progress;
     jpeg_mem_src(cinfo, data, size);
     jpeg_read_header(cinfo, TRUE);
+    d->imageWidth = int(std::min<JDIMENSION>(cinfo->image_width, 0x7FFFFFFF));
+    d->imageHeight = int(std::min<JDIMENSION>(cinfo->image_height, 0x7FFFFFFF));
+    return true;
+}
+
+// After ReadHeaderC: sizes the output and starts the decoder. With a minimum size the DCT
+// scales the picture down; with a part to keep (keepWidth, keepHeight > 0) only the top-left
+// part of that size is delivered, and the decoder skips the columns right of it as far as its
+// blocks allow.
+bool StartDecodeC(Decoder* d, int minWidth, int minHeight, int keepWidth, int keepHeight)
+{
+    if (setjmp(d->err.jump))
+        return FailDecodeC(d);
+    j_decompress_ptr cinfo = &d->cinfo;
     if (!SizeAllowed(cinfo->image_width, cinfo->image_height)) {
         d->tooLarge = true;
-        d->width = int(cinfo->image_width);
-        d->height = int(cinfo->image_height);
+        d->width = d->imageWidth;
+        d->height = d->imageHeight;
         AbandonDecodeC(d);
         return false;
     }
@@ -164,27 +187,46 @@ bool StartDecodeC(Decoder* d, const unsigned char* data, unsigned long size, int
     jpeg_start_decompress(cinfo);
     d->width = int(cinfo->output_width);
     d->height = int(cinfo->output_height);
+    if (keepWidth > 0 && keepWidth < d->width) {
+        // The upsampling of subsampled colour treats the crop's right edge as the picture's:
+        // one block column more keeps the kept columns as the whole picture shows them.
+        const long block = long(cinfo->max_h_samp_factor) * cinfo->min_DCT_scaled_size;
+        if (keepWidth + block < d->width) {
+            JDIMENSION left = 0, width = JDIMENSION(keepWidth + block);
+            jpeg_crop_scanline(cinfo, &left, &width);
+        }
+        d->width = keepWidth;
+    }
+    if (keepHeight > 0 && keepHeight < d->height)
+        d->height = keepHeight;
+    d->rowWidth = int(cinfo->output_width);
     return true;
 }
 
-// `rgba`: width * height * 4 bytes; `cmykRow`: width * 4 bytes of scratch for CMYK pictures.
-bool FinishDecodeC(Decoder* d, unsigned char* rgba, unsigned char* cmykRow)
+// `rgba`: width * height * 4 bytes; `scratch`: rowWidth * 4 bytes for CMYK pictures and for
+// rows wider than the picture. Decodes the first `height` rows and stops there.
+bool FinishDecodeC(Decoder* d, unsigned char* rgba, unsigned char* scratch)
 {
     if (setjmp(d->err.jump))
         return FailDecodeC(d);
     j_decompress_ptr cinfo = &d->cinfo;
-    const size_t stride = size_t(cinfo->output_width) * 4;
-    while (cinfo->output_scanline < cinfo->output_height) {
+    const size_t stride = size_t(d->width) * 4;
+    const bool direct = !d->cmyk && d->rowWidth == d->width;
+    while (cinfo->output_scanline < JDIMENSION(d->height)) {
         unsigned char* row = rgba + stride * cinfo->output_scanline;
-        JSAMPROW target = d->cmyk ? cmykRow : row;
+        JSAMPROW target = direct ? row : scratch;
         if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
             std::snprintf(d->err.message, sizeof d->err.message, "the data ends early");
             std::longjmp(d->err.jump, 1);
         }
         if (d->cmyk)
-            ConvertCmykRow(row, cmykRow, cinfo->output_width, cinfo->saw_Adobe_marker);
+            ConvertCmykRow(row, scratch, JDIMENSION(d->width), cinfo->saw_Adobe_marker);
+        else if (!direct)
+            std::memcpy(row, scratch, stride);
     }
-    jpeg_finish_decompress(cinfo);
+    // Rows below the kept part are never decoded: the decoder is dropped, not finished.
+    if (cinfo->output_scanline == cinfo->output_height)
+        jpeg_finish_decompress(cinfo);
     AbandonDecodeC(d);
     return true;
 }
@@ -231,36 +273,74 @@ bool EncodeC(const unsigned char* rgbx, int width, int height, EncodeResult* out
 
 } // namespace
 
-TmyImage DecodeJpeg(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight)
+namespace {
+
+// Only the image holds the pixels: a picture at the size limit costs its size once.
+struct DecoderGuard {
+    Decoder d;
+    ~DecoderGuard() { AbandonDecodeC(&d); }
+};
+
+Error DecodeError(const Decoder& d)
+{
+    return Error(QStringLiteral("Not a valid JPEG file: %1").arg(QString::fromLocal8Bit(d.message)));
+}
+
+void ReadHeader(Decoder& d, const std::uint8_t* data, std::size_t size)
 {
     if (size == 0 || size > 0xFFFFFFFFu)
         throw Error(QStringLiteral("Not a valid JPEG file"));
-    // Only the image holds the pixels: a picture at the size limit costs its size once.
-    struct Guard {
-        Decoder d;
-        ~Guard() { AbandonDecodeC(&d); }
-    } guard{};
+    if (!ReadHeaderC(&d, data, static_cast<unsigned long>(size)))
+        throw DecodeError(d);
+}
+
+TmyImage Decode(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight, int keepWidth, int keepHeight)
+{
+    DecoderGuard guard{};
     Decoder& d = guard.d;
-    const auto fail = [&d] {
-        return Error(QStringLiteral("Not a valid JPEG file: %1").arg(QString::fromLocal8Bit(d.message)));
-    };
-    if (!StartDecodeC(&d, data, static_cast<unsigned long>(size), minWidth, minHeight)) {
+    ReadHeader(d, data, size);
+    if (!StartDecodeC(&d, minWidth, minHeight, keepWidth, keepHeight)) {
         if (d.tooLarge)
             CheckPictureSize(d.width, d.height, "JPEG");
-        throw fail();
+        throw DecodeError(d);
     }
     TmyImage image;
-    std::vector<unsigned char> cmykRow;
+    std::vector<unsigned char> scratch;
     try {
         image = TmyImage(d.height, d.width);
-        cmykRow.resize(d.cmyk ? std::size_t(d.width) * 4 : 0);
+        scratch.resize(d.cmyk || d.rowWidth != d.width ? std::size_t(d.rowWidth) * 4 : 0);
     } catch (const std::bad_alloc&) {
         throw Error(QStringLiteral("Not enough memory for the JPEG picture (%1 x %2)").arg(d.width).arg(d.height));
     }
     static_assert(sizeof(TmyPixel) == 4, "JPEG rows are written as R, G, B, A bytes");
-    if (!FinishDecodeC(&d, reinterpret_cast<unsigned char*>(image.Data()), cmykRow.data()))
-        throw fail();
+    if (!FinishDecodeC(&d, reinterpret_cast<unsigned char*>(image.Data()), scratch.data()))
+        throw DecodeError(d);
     return image;
+}
+
+} // namespace
+
+bool JpegDimensions(const std::uint8_t* data, std::size_t size, int& width, int& height)
+{
+    DecoderGuard guard{};
+    try {
+        ReadHeader(guard.d, data, size);
+    } catch (const Error&) {
+        return false;
+    }
+    width = guard.d.imageWidth;
+    height = guard.d.imageHeight;
+    return true;
+}
+
+TmyImage DecodeJpeg(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight)
+{
+    return Decode(data, size, minWidth, minHeight, 0, 0);
+}
+
+TmyImage DecodeJpegTopLeft(const std::uint8_t* data, std::size_t size, int keepWidth, int keepHeight)
+{
+    return Decode(data, size, 0, 0, std::max(keepWidth, 1), std::max(keepHeight, 1));
 }
 
 QByteArray EncodeJpeg(const TmyImage& image)

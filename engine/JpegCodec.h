@@ -17,6 +17,14 @@ namespace glimt {
 // malformed data, on 12-bit data and on pictures beyond the size limits.
 TmyImage DecodeJpeg(const std::uint8_t* data, std::size_t size, int minWidth = 0, int minHeight = 0);
 
+// Decodes only the top-left part of the picture, at most keepWidth x keepHeight pixels at full
+// scale: rows below it are never decoded, columns right of it only as far as the decoder's
+// blocks reach. The size limits apply to the picture as the file states it.
+TmyImage DecodeJpegTopLeft(const std::uint8_t* data, std::size_t size, int keepWidth, int keepHeight);
+
+// The picture's size from its header alone; false when the header cannot be read.
+bool JpegDimensions(const std::uint8_t* data, std::size_t size, int& width, int& height);
+
 // Encodes R, G, B of the image (alpha is ignored) as a baseline JPEG at quality 90.
 QByteArray EncodeJpeg(const TmyImage& image);
 

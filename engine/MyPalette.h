@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/MyPixel.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -45,6 +46,12 @@ public:
     void LoadActPalette(const QString& fileName);
     void SaveRiffPalette(const QString& fileName) const;
     void SaveActPalette(const QString& fileName) const;
+    // The same readers and writers over bytes in memory: a RIFF palette's bytes from its start,
+    // and an ".act" table's bytes with the size of the file they came from.
+    void LoadRiffPaletteBytes(const QByteArray& bytes);
+    void LoadActPaletteBytes(const QByteArray& bytes, qint64 fileSize);
+    QByteArray RiffPaletteBytes() const;
+    QByteArray ActPaletteBytes() const;
 
     friend bool operator==(const TmyPalette& a, const TmyPalette& b) { return a.Equals(b); }
 

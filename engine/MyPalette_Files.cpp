@@ -83,7 +83,13 @@ void TmyPalette::LoadRiffPalette(const QString& fileName)
 {
     QFile f(fileName);
     OpenForReading(f);
-    const QByteArray header = ReadUpTo(f, kRiffHeaderSize);
+    // The header and the most entries its 16-bit count can declare; anything after is unused.
+    LoadRiffPaletteBytes(ReadUpTo(f, kRiffHeaderSize + 4 * qint64(0xFFFF)));
+}
+
+void TmyPalette::LoadRiffPaletteBytes(const QByteArray& bytes)
+{
+    const QByteArray header = bytes.left(kRiffHeaderSize);
     glimt::ByteReader r(header);
     char riff[4] = {}, pal[4] = {}, data[4] = {};
     r.Read(riff, 4);
@@ -99,7 +105,7 @@ void TmyPalette::LoadRiffPalette(const QString& fileName)
     }
     // Every declared entry must be present: a file cut short is refused before anything is
     // shown or changed.
-    const QByteArray entries = ReadUpTo(f, qint64(declared) * 4);
+    const QByteArray entries = bytes.mid(kRiffHeaderSize, qint64(declared) * 4);
     if (entries.size() != qint64(declared) * 4) {
         InvalidPalette();
         return;
@@ -124,11 +130,17 @@ void TmyPalette::LoadActPalette(const QString& fileName)
     QFile f(fileName);
     OpenForReading(f);
     const qint64 size = f.size();
-    if (size != kActSize && size != kActSizeWithCount) {
+    // Only a file of one of the two sizes is read at all.
+    LoadActPaletteBytes(size == kActSize || size == kActSizeWithCount ? ReadUpTo(f, size) : QByteArray(), size);
+}
+
+void TmyPalette::LoadActPaletteBytes(const QByteArray& bytes, qint64 fileSize)
+{
+    if (fileSize != kActSize && fileSize != kActSizeWithCount) {
         InvalidPalette();
         return;
     }
-    const QByteArray table = ReadUpTo(f, kActSize);
+    const QByteArray table = bytes.left(kActSize);
     if (table.size() != kActSize) {
         InvalidPalette();
         return;
@@ -145,6 +157,11 @@ void TmyPalette::LoadActPalette(const QString& fileName)
 }
 
 void TmyPalette::SaveRiffPalette(const QString& fileName) const
+{
+    glimt::WriteFileAtomically(fileName, RiffPaletteBytes());
+}
+
+QByteArray TmyPalette::RiffPaletteBytes() const
 {
     // The count field holds 16 bits; the system makes no palette near that size.
     const int n = std::min(Count(), 0xFFFF);
@@ -164,10 +181,15 @@ void TmyPalette::SaveRiffPalette(const QString& fileName) const
         w.U8(c.B);
         w.U8(0);
     }
-    glimt::WriteFileAtomically(fileName, w.Bytes());
+    return w.Bytes();
 }
 
 void TmyPalette::SaveActPalette(const QString& fileName) const
+{
+    glimt::WriteFileAtomically(fileName, ActPaletteBytes());
+}
+
+QByteArray TmyPalette::ActPaletteBytes() const
 {
     const int n = std::min(Count(), 256);
     glimt::ByteWriter w;
@@ -183,5 +205,5 @@ void TmyPalette::SaveActPalette(const QString& fileName) const
         w.U8(255);
         w.U8(255);
     }
-    glimt::WriteFileAtomically(fileName, w.Bytes());
+    return w.Bytes();
 }

@@ -7,6 +7,7 @@
 #include "engine/JpegCodec.h"
 #include "engine/MyIcoIO.h"
 #include "engine/MyIcon.h"
+#include "engine/PictureLimits.h"
 #include "engine/PngCodec.h"
 #include "engine/Prompts.h"
 #include "engine/SafeFile.h"
@@ -64,21 +65,48 @@ int TooBigAction()
     return action == 2 ? glimt::Prompts().AskImageTooBig() : action;
 }
 
-// The Square step shared by the file importers; returns the target size it leaves.
-void ApplySquare(bool square, const TmyImage& picture, TmyImagePal& image)
+// Fills `area` of the image with the area-averaged picture; pixels outside it are kept.
+void ResampleInto(const TmyImage& bitmap, TmyImagePal& image, const QRect& area)
+{
+    TmyImage resampled(area.height(), area.width());
+    TmyAdjustments::ResampleArea(bitmap, resampled);
+    CopyClipped(resampled, image, area.left(), area.top());
+}
+
+// The Square step of the file importers, from the picture's size: the image becomes the
+// square canvas.
+void ApplySquare(bool square, int width, int height, TmyImagePal& image)
 {
     if (!square)
         return;
     int side = 0;
-    TmyImport::SquareCanvasSize(picture.Width(), picture.Height(), side, image.Width());
+    TmyImport::SquareCanvasSize(width, height, side, image.Width());
     image.SetSize(side, side);
 }
 
 bool PlaceFromFile(const PictureBitmap& bitmap, TmyImagePal& image, bool square)
 {
-    ApplySquare(square, bitmap.Pixels, image);
+    ApplySquare(square, bitmap.Pixels.Width(), bitmap.Pixels.Height(), image);
     TmyImport::BitmapToImage(bitmap, image, image.Height(), image.Width());
     return true;
+}
+
+// A file importer's steps before decoding, from the picture's size as its header states it:
+// the Square step (which makes the square canvas the target), then the placement, asked about
+// when the settings say so.
+struct Planned {
+    glimt::Placement placement;
+    int targetHeight;
+    int targetWidth;
+};
+
+Planned Plan(int width, int height, TmyImagePal& image, int TargetHeight, int TargetWidth, bool square)
+{
+    if (square) {
+        ApplySquare(true, width, height, image);
+        TargetHeight = TargetWidth = image.Width();
+    }
+    return {glimt::ChoosePlacement(width, height, TargetHeight, TargetWidth), TargetHeight, TargetWidth};
 }
 
 // Runs an importer body; every failure of reading, decoding or placing becomes false.
@@ -107,21 +135,51 @@ const std::uint8_t* Bytes(const QByteArray& b)
 void TmyImport::BitmapToImage(const PictureBitmap& bitmap, TmyImagePal& image, int TargetHeight, int TargetWidth)
 {
     glimt::BusyGuard busy;
+    const int w = bitmap.Pixels.Width(), h = bitmap.Pixels.Height();
+    glimt::PlacePicture(bitmap, glimt::ChoosePlacement(w, h, TargetHeight, TargetWidth), w, h, image, TargetHeight,
+                        TargetWidth);
+}
+
+glimt::Placement glimt::ChoosePlacement(int width, int height, int TargetHeight, int TargetWidth)
+{
+    if (height <= TargetHeight && width <= TargetWidth)
+        return Placement::Fits;
+    return TooBigAction() == 1 ? Placement::Crop : Placement::Resize;
+}
+
+QRect glimt::ResampleTargetArea(int width, int height, int imageWidth, int imageHeight)
+{
+    if (!Options().KeepAspectRatio || width < 1 || height < 1)
+        return QRect(0, 0, imageWidth, imageHeight);
+    // 64-bit products, and never an area of less than one pixel.
+    const std::int64_t fitH = std::int64_t(height) * imageWidth / width;
+    if (fitH <= imageHeight) {
+        const int h = int(std::max<std::int64_t>(1, fitH));
+        return QRect(0, (imageHeight - h) / 2, imageWidth, h);
+    }
+    const int w = int(std::max<std::int64_t>(1, std::int64_t(width) * imageHeight / height));
+    return QRect((imageWidth - w) / 2, 0, w, imageHeight);
+}
+
+void glimt::PlacePicture(const PictureBitmap& bitmap, Placement placement, int width, int height, TmyImagePal& image,
+                         int TargetHeight, int TargetWidth)
+{
+    glimt::BusyGuard busy;
     std::optional<TmyImage> settled;
     const TmyImage& pixels = SettleAlpha(bitmap, settled);
-    if (pixels.Height() > TargetHeight || pixels.Width() > TargetWidth) {
-        if (TooBigAction() == 1) {
-            CropBitmapToImage(pixels, image, TargetWidth, TargetHeight);
-        } else {
-            image.SetSize(TargetHeight, TargetWidth);
-            ResampleBitmapToImage(pixels, image);
-        }
-    } else {
+    switch (placement) {
+    case Placement::Crop: TmyImport::CropBitmapToImage(pixels, image, TargetWidth, TargetHeight); break;
+    case Placement::Resize:
+        image.SetSize(TargetHeight, TargetWidth);
+        ResampleInto(pixels, image, ResampleTargetArea(width, height, image.Width(), image.Height()));
+        break;
+    case Placement::Fits:
         if (image.Width() == 1 && image.Height() == 1)
             image.SetSize(pixels.Height(), pixels.Width());
         // A target larger than the image would put parts of the picture outside it: those
         // parts are dropped rather than written past the image.
         CopyClipped(pixels, image, (image.Width() - pixels.Width()) / 2, (image.Height() - pixels.Height()) / 2);
+        break;
     }
     // The depth is the caller's to change, but an image below 32 bits never holds partial
     // alpha (a PNG's tRNS, say).
@@ -148,21 +206,7 @@ void TmyImport::PasteImageToImage(const TmyImagePal& source, TmyImagePal& image,
 void TmyImport::ResampleBitmapToImage(const TmyImage& bitmap, TmyImagePal& image)
 {
     glimt::BusyGuard busy;
-    int left = 0, top = 0, w = image.Width(), h = image.Height();
-    if (Options().KeepAspectRatio) {
-        // 64-bit products, and never an area of less than one pixel.
-        const std::int64_t fitH = std::int64_t(bitmap.Height()) * image.Width() / bitmap.Width();
-        if (fitH <= image.Height()) {
-            h = int(std::max<std::int64_t>(1, fitH));
-            top = (image.Height() - h) / 2;
-        } else {
-            w = int(std::max<std::int64_t>(1, std::int64_t(bitmap.Width()) * image.Height() / bitmap.Height()));
-            left = (image.Width() - w) / 2;
-        }
-    }
-    TmyImage area(h, w);
-    TmyAdjustments::ResampleArea(bitmap, area);
-    CopyClipped(area, image, left, top);
+    ResampleInto(bitmap, image, glimt::ResampleTargetArea(bitmap.Width(), bitmap.Height(), image.Width(), image.Height()));
 }
 
 void TmyImport::CropBitmapToImage(const TmyImage& bitmap, TmyImagePal& image, int Width, int Height)
@@ -191,9 +235,18 @@ bool TmyImport::ImportBmp(const QString& FileName, TmyImagePal& image, int, int,
 {
     return Catching([&] {
         const QByteArray bytes = Read(FileName);
-        glimt::BmpPicture bmp = glimt::DecodeBmp(Bytes(bytes), std::size_t(bytes.size()));
-        const BitmapAlpha alpha = bmp.BitCount == 32 ? BitmapAlpha::FourthByte : BitmapAlpha::Opaque;
-        return PlaceFromFile({std::move(bmp.Pixels), alpha}, image, Square);
+        // Every fault of the file is found before the question is asked or a pixel allocated.
+        const glimt::BmpInfo info = glimt::CheckBmp(Bytes(bytes), std::size_t(bytes.size()));
+        const Planned plan = Plan(info.Width, info.Height, image, image.Height(), image.Width(), Square);
+        const bool crop = plan.placement == glimt::Placement::Crop;
+        glimt::BmpPicture bmp = glimt::DecodeBmp(Bytes(bytes), std::size_t(bytes.size()), crop ? plan.targetWidth : 0,
+                                                 crop ? plan.targetHeight : 0);
+        // A 32-bit bitmap whose alpha bytes are all 0 is opaque; the decoder looked at all of
+        // them, kept or not.
+        const BitmapAlpha alpha = bmp.BitCount == 32 && bmp.AnyAlpha ? BitmapAlpha::Straight : BitmapAlpha::Opaque;
+        glimt::PlacePicture({std::move(bmp.Pixels), alpha}, plan.placement, bmp.Width, bmp.Height, image, plan.targetHeight,
+                            plan.targetWidth);
+        return true;
     });
 }
 
@@ -202,19 +255,26 @@ bool TmyImport::ImportJpeg(const QString& FileName, TmyImagePal& image, int Targ
     glimt::BusyGuard busy;
     return Catching([&] {
         const QByteArray bytes = Read(FileName);
-        // When a large picture is going to be resized anyway, the DCT scales it down first,
-        // as far as it stays at least the target's size; the area averaging does the rest.
-        int minW = 0, minH = 0;
-        if (Options().ClipboardAction == 0) {
-            minW = Square ? image.Width() : TargetWidth;
-            minH = Square ? image.Width() : TargetHeight;
+        const std::uint8_t* data = Bytes(bytes);
+        const std::size_t size = std::size_t(bytes.size());
+        int width = 0, height = 0;
+        if (!glimt::JpegDimensions(data, size, width, height))
+            return false;
+        glimt::CheckPictureSize(width, height, "JPEG");
+        const Planned plan = Plan(width, height, image, TargetHeight, TargetWidth, Square);
+        TmyImage pixels;
+        if (plan.placement == glimt::Placement::Crop) {
+            pixels = glimt::DecodeJpegTopLeft(data, size, plan.targetWidth, plan.targetHeight);
+        } else if (plan.placement == glimt::Placement::Resize) {
+            // The DCT scales the picture down first, as far as it stays at least the size of the
+            // area it is resampled into; the area averaging does the rest.
+            const QRect area = glimt::ResampleTargetArea(width, height, plan.targetWidth, plan.targetHeight);
+            pixels = glimt::DecodeJpeg(data, size, area.width(), area.height());
+        } else {
+            pixels = glimt::DecodeJpeg(data, size);
         }
-        PictureBitmap bitmap{glimt::DecodeJpeg(Bytes(bytes), std::size_t(bytes.size()), minW, minH), BitmapAlpha::Opaque};
-        if (Square) {
-            ApplySquare(true, bitmap.Pixels, image);
-            TargetHeight = TargetWidth = image.Width();
-        }
-        BitmapToImage(bitmap, image, TargetHeight, TargetWidth);
+        glimt::PlacePicture({std::move(pixels), BitmapAlpha::Opaque}, plan.placement, width, height, image, plan.targetHeight,
+                            plan.targetWidth);
         return true;
     });
 }
@@ -229,7 +289,7 @@ bool TmyImport::ImportPng(const QString& FileName, TmyImagePal& image, int Targe
             if (bitmap.Pixels.Data()[i].A == 0)
                 bitmap.Pixels.Data()[i] = TmyPixel{};
         if (Square) {
-            ApplySquare(true, bitmap.Pixels, image);
+            ApplySquare(true, bitmap.Pixels.Width(), bitmap.Pixels.Height(), image);
             TargetHeight = TargetWidth = image.Width();
         }
         BitmapToImage(bitmap, image, TargetHeight, TargetWidth);
@@ -241,12 +301,34 @@ bool TmyImport::ImportGif(TmyImagePal& image, const QString& FileName, bool Squa
 {
     return Catching([&] {
         const QByteArray bytes = Read(FileName);
-        const glimt::GifPicture gif = glimt::DecodeGif(Bytes(bytes), std::size_t(bytes.size()));
-        PictureBitmap bitmap{TmyImage(gif.ScreenHeight, gif.ScreenWidth), BitmapAlpha::Straight};
-        bitmap.Pixels.Fill(TmyPixel::CreateRGBA(255, 255, 255, 0));
-        glimt::ComposeGifFrame(bitmap.Pixels, gif, 0);
-        return PlaceFromFile(bitmap, image, Square);
+        const glimt::GifPicture gif = glimt::DecodeGif(Bytes(bytes), std::size_t(bytes.size()), 1);
+        ApplySquare(Square, gif.ScreenWidth, gif.ScreenHeight, image);
+        glimt::PlaceGifFrame(gif, 0, false, TmyPixel::CreateRGBA(255, 255, 255, 0), image);
+        return true;
     });
+}
+
+void glimt::PlaceGifFrame(const GifPicture& gif, int frame, bool overimpose, TmyPixel background, TmyImagePal& image)
+{
+    const int width = gif.ScreenWidth, height = gif.ScreenHeight;
+    const int targetHeight = image.Height(), targetWidth = image.Width();
+    const Placement placement = ChoosePlacement(width, height, targetHeight, targetWidth);
+    GifSampling sampling;
+    if (placement == Placement::Crop) {
+        sampling = GifSampling::TopLeft(gif, targetWidth, targetHeight);
+    } else if (placement == Placement::Resize) {
+        const QRect area = ResampleTargetArea(width, height, targetWidth, targetHeight);
+        sampling = GifSampling::Reduced(gif, area.width(), area.height());
+    } else {
+        sampling = GifSampling::Whole(gif);
+    }
+    PictureBitmap bitmap{ComposeGifFrames(gif, frame, overimpose, sampling), BitmapAlpha::Straight};
+    // Every pixel a frame paints is opaque: the others show the background.
+    if (!(background == TmyPixel{}))
+        for (std::size_t i = 0; i < bitmap.Pixels.PixelCount(); ++i)
+            if (bitmap.Pixels.Data()[i].A == 0)
+                bitmap.Pixels.Data()[i] = background;
+    PlacePicture(bitmap, placement, width, height, image, targetHeight, targetWidth);
 }
 
 bool TmyImport::ImportIcon(const QString& FileName, TmyImagePal& image, bool Square)

@@ -2,11 +2,14 @@
 #include "engine/MyImage.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 namespace glimt {
+
+struct GifPicture;
 
 // What the fourth byte of a picture's pixels means when it reaches the placement policy.
 enum class BitmapAlpha {
@@ -24,6 +27,14 @@ enum class BitmapAlpha {
 struct PictureBitmap {
     TmyImage Pixels;
     BitmapAlpha Alpha = BitmapAlpha::Opaque;
+};
+
+// How a picture meets its target. Chosen from the picture's size before the picture is
+// decoded, so that a decoder delivers only what the placement keeps.
+enum class Placement {
+    Fits,   // the whole picture, centred (a 1 x 1 image first takes its size)
+    Crop,   // its top-left part of the target's size
+    Resize, // resampled into the image, which takes the target's size
 };
 
 } // namespace glimt
@@ -83,6 +94,27 @@ public:
     static void ExportPng(const QString& FileName, const TmyImagePal& image);
     static void ExportGif(const QString& FileName, const TmyImagePal& image);
 };
+
+namespace glimt {
+
+// The placement of a picture of width x height into TargetHeight x TargetWidth: Fits, or the
+// too-big action of the settings (asking through glimt::Prompts() when they say to ask).
+Placement ChoosePlacement(int width, int height, int TargetHeight, int TargetWidth);
+// The part of an image of imageWidth x imageHeight that a picture of width x height is resampled
+// into: the whole image, or with TOptions.KeepAspectRatio a centred area of at least 1 x 1 with
+// the picture's proportions.
+QRect ResampleTargetArea(int width, int height, int imageWidth, int imageHeight);
+// BitmapToImage with the placement already chosen for a picture of width x height. The bitmap
+// holds what that placement keeps: the whole picture (Fits), at least its top-left part of the
+// target's size (Crop), or the whole picture at any size down to the resample area (Resize).
+void PlacePicture(const PictureBitmap& bitmap, Placement placement, int width, int height, TmyImagePal& image,
+                  int TargetHeight, int TargetWidth);
+// Frame `frame` of a GIF, composed as ComposeGifFrames does over `background` (where no frame
+// paints) and placed into the image by the policy, the image's size being the target. Only
+// what the placement keeps of the logical screen is composed.
+void PlaceGifFrame(const GifPicture& gif, int frame, bool overimpose, TmyPixel background, TmyImagePal& image);
+
+} // namespace glimt
 
 // True when some pixel of the picture is within 14 of (R, G, B) in every channel.
 bool ColorPresent(const TmyImage& bitmap, std::uint8_t R, std::uint8_t G, std::uint8_t B);

@@ -11,6 +11,17 @@
 
 namespace glimt::fuzz {
 
+// Whether this input also takes the road through a file: one input in `every`, chosen by its
+// bytes, so that a run repeats exactly. A file written and read back costs more than all the
+// rest a target does with an input, and the roads differ only in where the bytes come from.
+inline bool TakesFileRoad(const std::uint8_t* data, std::size_t size, std::uint32_t every = 8)
+{
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash % every == 0;
+}
+
 inline QString WriteTempFile(const QString& name, const std::uint8_t* data, std::size_t size)
 {
     static QTemporaryDir dir;

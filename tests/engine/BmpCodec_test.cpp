@@ -3,20 +3,66 @@
 #include "engine/ByteReader.h"
 #include "engine/Errors.h"
 #include "engine/SafeFile.h"
+#include "tests/support/HeapPeak.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 using glimt::DecodeBmp;
 using glimt::EncodeBmp;
 
 namespace {
 
-glimt::BmpPicture Decode(const QByteArray& bytes)
+glimt::BmpPicture Decode(const QByteArray& bytes, int keepWidth = 0, int keepHeight = 0)
 {
-    return DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    return DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), keepWidth,
+                     keepHeight);
+}
+
+glimt::BmpInfo Check(const QByteArray& bytes)
+{
+    return glimt::CheckBmp(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+}
+
+// An 8-bit bitmap of width x height (negative: top-down) with a two-entry palette (red, green)
+// over `pixels`, which are an RLE8 stream when `rle`.
+QByteArray Paletted(int width, int height, bool rle, const QByteArray& pixels)
+{
+    glimt::ByteWriter w;
+    w.U8('B'), w.U8('M'), w.U32(0), w.U32(0), w.U32(14 + 40 + 8);
+    w.U32(40), w.I32(width), w.I32(height), w.U16(1), w.U16(8), w.U32(rle ? 1 : 0), w.U32(0), w.I32(0), w.I32(0), w.U32(2),
+        w.U32(0);
+    w.U32(0x00FF0000), w.U32(0x0000FF00);
+    w.Raw(pixels);
+    return w.Bytes();
+}
+
+// The top-left parts of several sizes decode to the whole picture's corner, and the whole
+// picture's alpha is reported whatever part is kept.
+void ExpectPartsShowTheCorner(const QByteArray& bytes)
+{
+    const glimt::BmpPicture whole = Decode(bytes);
+    const std::pair<int, int> parts[] = {{1, 1}, {2, 3}, {5, 2}, {1000, 1}, {1, 1000}};
+    for (const auto& [w, h] : parts) {
+        SCOPED_TRACE(testing::Message() << "part " << w << " x " << h);
+        const glimt::BmpPicture part = Decode(bytes, w, h);
+        ASSERT_EQ(part.Width, whole.Pixels.Width());
+        ASSERT_EQ(part.Height, whole.Pixels.Height());
+        ASSERT_EQ(part.Pixels.Width(), std::min(w, part.Width));
+        ASSERT_EQ(part.Pixels.Height(), std::min(h, part.Height));
+        EXPECT_EQ(part.AnyAlpha, whole.AnyAlpha);
+        int wrong = 0;
+        for (int y = 0; y < part.Pixels.Height(); ++y)
+            for (int x = 0; x < part.Pixels.Width(); ++x)
+                wrong += part.Pixels.Pixel(x, y) == whole.Pixels.Pixel(x, y) ? 0 : 1;
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 QString Suite(const QString& sub)
@@ -102,6 +148,20 @@ TEST(BmpCodec, RleRunPastTheRowIsRefused)
     EXPECT_THROW(Decode(build(QByteArray("\x02\x01", 2))), glimt::Error) << "no end of bitmap";
 }
 
+TEST(BmpCodec, RleRunOfOnePixelIgnoresItsSecondIndex)
+{
+    // RLE4 holds two indices in a run's byte; a run of one pixel uses the first only, and the
+    // second may lie past a two-entry palette.
+    glimt::ByteWriter w;
+    w.U8('B'), w.U8('M'), w.U32(0), w.U32(0), w.U32(14 + 40 + 8);
+    w.U32(40), w.I32(2), w.I32(1), w.U16(1), w.U16(4), w.U32(2), w.U32(0), w.I32(0), w.I32(0), w.U32(2), w.U32(0);
+    w.U32(0x000000FF), w.U32(0x0000FF00);
+    w.Raw(QByteArray("\x01\x1F\x01\x0F\x00\x01", 6));
+    const glimt::BmpPicture p = Decode(w.Bytes());
+    EXPECT_EQ(p.Pixels.Pixel(0, 0), TmyPixel::CreateRGBA(0, 255, 0, 255));
+    EXPECT_EQ(p.Pixels.Pixel(1, 0), TmyPixel::CreateRGBA(0, 0, 255, 255));
+}
+
 TEST(BmpCodec, GoodSuiteFilesMatchTheirReferences)
 {
     GLIMT_REQUIRE_TESTDATA();
@@ -111,7 +171,9 @@ TEST(BmpCodec, GoodSuiteFilesMatchTheirReferences)
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
         glimt::BmpPicture p;
-        ASSERT_NO_THROW(p = Decode(glimt::ReadWholeFile(f)));
+        const QByteArray bytes = glimt::ReadWholeFile(f);
+        ASSERT_NO_THROW(p = Decode(bytes));
+        ExpectPartsShowTheCorner(bytes);
         const QImage ref(Suite(QStringLiteral("html/") + QFileInfo(f).completeBaseName() + QStringLiteral(".png")));
         if (ref.isNull())
             continue;
@@ -140,16 +202,98 @@ TEST(BmpCodec, BadSuiteFilesAreRefusedAndQuestionableOnesDoNotCrash)
     GLIMT_REQUIRE_TESTDATA();
     const QStringList bad = glimt::test::TestDataFiles(QStringLiteral("bmpsuite/b"), {QStringLiteral(".bmp")});
     ASSERT_FALSE(bad.isEmpty());
+    // Every fault is found by the checks made before a picture is allocated.
     for (const QString& f : bad) {
         SCOPED_TRACE(f.toStdString());
-        EXPECT_THROW(Decode(glimt::ReadWholeFile(f)), glimt::Error);
+        const QByteArray bytes = glimt::ReadWholeFile(f);
+        EXPECT_THROW(Check(bytes), glimt::Error);
+        EXPECT_THROW(Decode(bytes), glimt::Error);
     }
     for (const QString& f : glimt::test::TestDataFiles(QStringLiteral("bmpsuite/q"), {QStringLiteral(".bmp")})) {
         SCOPED_TRACE(f.toStdString());
+        const QByteArray bytes = glimt::ReadWholeFile(f);
+        bool checked = true;
         try {
-            const glimt::BmpPicture p = Decode(glimt::ReadWholeFile(f));
-            EXPECT_GT(p.Pixels.PixelCount(), 0u);
+            Check(bytes);
         } catch (const glimt::Error&) {
+            checked = false;
+        }
+        try {
+            const glimt::BmpPicture p = Decode(bytes);
+            EXPECT_GT(p.Pixels.PixelCount(), 0u);
+            EXPECT_TRUE(checked);
+        } catch (const glimt::Error&) {
+            EXPECT_FALSE(checked);
         }
     }
+}
+
+TEST(BmpCodec, TopLeftPartIsTheWholePicturesCorner)
+{
+    TmyImage gradient(5, 7);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            gradient.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(30 * x), std::uint8_t(40 * y), 7, 0);
+    // Alpha in one pixel only, outside every part but the whole.
+    TmyImage lastAlpha = gradient;
+    lastAlpha.Pixel(6, 4).A = 9;
+    // 3 x 4 in RLE8, stored bottom-up: row 3 left out by an end of line, row 2 in runs, row 1
+    // skipped by a delta, row 0 a literal span.
+    const QByteArray rle("\x00\x00"                 // row 3: end of line at once
+                         "\x02\x01\x01\x00\x00\x00" // row 2: green, green, red
+                         "\x00\x02\x00\x01"         // delta one row down: row 1 stays transparent
+                         "\x00\x03\x00\x01\x00\x00" // row 0: red, green, red and a pad byte
+                         "\x00\x01",
+                         20);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"24 bits bottom-up", EncodeBmp(gradient, 24)},
+        {"32 bits with alpha in its last pixel", EncodeBmp(lastAlpha, 32)},
+        {"32 bits without alpha", EncodeBmp(gradient, 32)},
+        {"8 bits top-down", Paletted(3, -2, false, QByteArray("\x00\x01\x00\x00\x01\x01\x00\x00", 8))},
+        {"RLE8 with a delta and an early end", Paletted(3, 4, true, rle)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ExpectPartsShowTheCorner(r.bytes);
+    }
+    EXPECT_TRUE(Decode(rows[1].bytes, 2, 2).AnyAlpha);
+    EXPECT_FALSE(Decode(rows[2].bytes, 2, 2).AnyAlpha);
+    const glimt::BmpPicture rlePicture = Decode(rows[4].bytes);
+    const TmyPixel red = TmyPixel::CreateRGBA(255, 0, 0, 255), green = TmyPixel::CreateRGBA(0, 255, 0, 255);
+    EXPECT_EQ(rlePicture.Pixels.Pixel(1, 0), green);
+    EXPECT_EQ(rlePicture.Pixels.Pixel(2, 0), red);
+    EXPECT_EQ(rlePicture.Pixels.Pixel(1, 1), TmyPixel{});
+    EXPECT_EQ(rlePicture.Pixels.Pixel(0, 2), green);
+    EXPECT_EQ(rlePicture.Pixels.Pixel(2, 2), red);
+    EXPECT_EQ(rlePicture.Pixels.Pixel(0, 3), TmyPixel{});
+}
+
+TEST(BmpCodec, FaultsAnywhereAreFoundBeforeThePictureIsAllocated)
+{
+    // An index past the two-entry palette in the bottom row, outside a top-left part.
+    const QByteArray badIndex = Paletted(3, 2, false, QByteArray("\x00\x01\x05\x00\x00\x00\x00\x00", 8));
+    EXPECT_THROW(Check(badIndex), glimt::Error);
+    EXPECT_THROW(Decode(badIndex, 1, 1), glimt::Error);
+    if (!glimt::test::HeapPeak::Available())
+        GTEST_SKIP() << "heap hooks need a sanitizer build";
+    glimt::test::HeapPeak heap;
+    // 106 bytes of RLE4 declaring 10623 x 16384 whose runs stop before the end of the bitmap.
+    heap.Start();
+    try {
+        Decode(glimt::test::TruncatedRle4Bitmap());
+        ADD_FAILURE() << "decoded";
+    } catch (const glimt::Error& e) {
+        EXPECT_TRUE(e.Text().contains(QStringLiteral("truncated"))) << e.Text().toStdString();
+    }
+    EXPECT_LT(heap.Peak(), std::size_t(64) << 10);
+    // A sound stream that skips the whole of an 8000 x 8000 bitmap: its corner costs the corner.
+    heap.Start();
+    const glimt::BmpPicture corner = Decode(Paletted(8000, 8000, true, QByteArray("\x00\x01", 2)), 16, 16);
+    EXPECT_LT(heap.Peak(), std::size_t(64) << 10);
+    EXPECT_EQ(corner.Width, 8000);
+    EXPECT_EQ(corner.Pixels.Width(), 16);
+    EXPECT_EQ(corner.Pixels.Pixel(15, 15), TmyPixel{});
 }

@@ -3,6 +3,8 @@
 
 #include "engine/Errors.h"
 #include "engine/SafeFile.h"
+#include "tests/support/HeapPeak.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
@@ -346,4 +348,74 @@ TEST(GifCodec, CorpusFilesDecodeToTheirExpectedFrames)
         }
     }
     EXPECT_GT(matched, 50);
+}
+
+// A frame that claims far more than its data holds, and a huge logical screen: the reader
+// keeps the rows the data reached, the rest show index 0, and the pictures an import and a
+// crop make of it cost what they show.
+TEST(GifCodec, AFrameLargerThanItsDataCostsWhatTheDataHolds)
+{
+    QByteArray bytes = glimt::test::GifScreenClaiming(16384, 16384);
+    // The image descriptor follows the header, the logical screen and the four-entry table.
+    const int desc = 6 + 7 + 3 * 4;
+    ASSERT_EQ(std::uint8_t(bytes[desc]), 0x2C);
+    bytes[desc + 5] = 0, bytes[desc + 6] = char(0x40), bytes[desc + 7] = 0, bytes[desc + 8] = char(0x40);
+    const bool heapHooks = glimt::test::HeapPeak::Available();
+    glimt::test::HeapPeak heap;
+    heap.Start();
+    const GifPicture gif = Decode(bytes);
+    if (heapHooks)
+        EXPECT_LT(heap.Peak(), std::size_t(1) << 20);
+    ASSERT_EQ(gif.Frames.size(), 1u);
+    const GifFrame& f = gif.Frames[0];
+    ASSERT_EQ(f.Width, 16384);
+    EXPECT_EQ(f.Indices.size(), std::size_t(16384)) << "the 256 pixels of data reach into the first row";
+    EXPECT_EQ(f.Indices[5], 1);
+
+    const TmyImage corner = glimt::ComposeGifFrames(gif, 0, false, glimt::GifSampling::TopLeft(gif, 8, 3));
+    ASSERT_EQ(corner.Width(), 8);
+    ASSERT_EQ(corner.Height(), 3);
+    EXPECT_EQ(corner.Pixel(5, 0), Green);
+    EXPECT_EQ(corner.Pixel(5, 2), Red) << "rows the data never reached are index 0";
+}
+
+TEST(GifCodec, FrameLimitStopsAfterTheFirstFrames)
+{
+    std::vector<std::uint8_t> indices(6, 1);
+    const QByteArray one = glimt::EncodeGif(3, 2, indices, {Red, Green}, -1);
+    // The same frame twice: the image block repeated before the trailer.
+    const qsizetype image = one.indexOf(char(0x2C));
+    const QByteArray two = one.left(one.size() - 1) + one.mid(image);
+    ASSERT_EQ(Decode(two).Frames.size(), 2u);
+    const GifPicture first = glimt::DecodeGif(reinterpret_cast<const std::uint8_t*>(two.constData()), std::size_t(two.size()), 1);
+    ASSERT_EQ(first.Frames.size(), 1u);
+    EXPECT_EQ(first.Frames[0].Indices, indices);
+}
+
+TEST(GifSampling, TopLeftAndReducedCostWhatTheyShow)
+{
+    struct Row {
+        int screenWidth, screenHeight, width, height;
+        int topColumns, topRows, reducedColumns, reducedRows;
+    } rows[] = {
+        {16384, 16384, 256, 256, 256, 256, 2048, 2048}, // huge screen: eight samples a result pixel
+        {300, 100, 32, 16, 32, 16, 256, 100},           // only the long side is sampled
+        {37, 23, 48, 48, 37, 23, 37, 23},               // smaller than the result: all of it
+        {5000, 3, 1, 1, 1, 1, 8, 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.screenWidth << " x " << r.screenHeight << " to " << r.width << " x " << r.height);
+        GifPicture gif;
+        gif.ScreenWidth = r.screenWidth, gif.ScreenHeight = r.screenHeight;
+        const glimt::GifSampling top = glimt::GifSampling::TopLeft(gif, r.width, r.height);
+        EXPECT_EQ(int(top.Columns.size()), r.topColumns);
+        EXPECT_EQ(int(top.Rows.size()), r.topRows);
+        EXPECT_EQ(top.Columns.back(), r.topColumns - 1);
+        const glimt::GifSampling reduced = glimt::GifSampling::Reduced(gif, r.width, r.height);
+        EXPECT_EQ(int(reduced.Columns.size()), r.reducedColumns);
+        EXPECT_EQ(int(reduced.Rows.size()), r.reducedRows);
+        EXPECT_TRUE(std::is_sorted(reduced.Columns.begin(), reduced.Columns.end()));
+        EXPECT_LT(reduced.Columns.back(), r.screenWidth);
+        EXPECT_LT(reduced.Rows.back(), r.screenHeight);
+    }
 }

@@ -3,9 +3,11 @@
 #include "engine/Errors.h"
 #include "engine/SafeFile.h"
 #include "tests/support/HeapPeak.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestPaths.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,4 +133,52 @@ TEST(JpegCodec, ProgressiveBeyondTheWorkingMemoryIsRefused)
     }
     // Scaled down, the coefficients are the same: refused as well.
     EXPECT_THROW(Decode(bytes, 16, 16), glimt::Error);
+}
+
+TEST(JpegCodec, TopLeftPartShowsThePicturesCorner)
+{
+    // Parts inside one block, on block edges, across them, and wider or taller than the picture.
+    const QByteArray bytes = glimt::EncodeJpeg(Quadrants());
+    const TmyImage whole = Decode(bytes);
+    struct Row {
+        int width, height;
+    } rows[] = {{1, 1}, {5, 3}, {8, 8}, {16, 8}, {17, 9}, {24, 16}, {100, 4}, {3, 100}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.width << " x " << r.height);
+        const TmyImage part = glimt::DecodeJpegTopLeft(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                       std::size_t(bytes.size()), r.width, r.height);
+        ASSERT_EQ(part.Width(), std::min(r.width, 24));
+        ASSERT_EQ(part.Height(), std::min(r.height, 16));
+        int wrong = 0;
+        for (int y = 0; y < part.Height(); ++y)
+            for (int x = 0; x < part.Width(); ++x)
+                wrong += part.Pixel(x, y) == whole.Pixel(x, y) ? 0 : 1;
+        EXPECT_EQ(wrong, 0);
+    }
+    int width = 0, height = 0;
+    ASSERT_TRUE(glimt::JpegDimensions(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()),
+                                      width, height));
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(height, 16);
+    EXPECT_FALSE(glimt::JpegDimensions(reinterpret_cast<const std::uint8_t*>(bytes.constData()), 20, width, height));
+}
+
+TEST(JpegCodec, AHugeClaimCostsWhatIsDecoded)
+{
+    // 3 KB claiming 16384 x 16384: its top-left corner, or the picture scaled by the DCT, costs
+    // that picture and no more; the whole one would be 1 GiB.
+    if (!glimt::test::HeapPeak::Available())
+        GTEST_SKIP() << "heap hooks need a sanitizer build";
+    const QByteArray bytes = glimt::test::JpegClaiming(16384, 16384);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    glimt::test::HeapPeak heap;
+    heap.Start();
+    const TmyImage corner = glimt::DecodeJpegTopLeft(data, std::size_t(bytes.size()), 256, 256);
+    EXPECT_LT(heap.Peak(), std::size_t(2) << 20);
+    EXPECT_EQ(corner.Width(), 256);
+    EXPECT_EQ(corner.Height(), 256);
+    heap.Start();
+    const TmyImage scaled = Decode(bytes, 256, 256);
+    EXPECT_EQ(scaled.Width(), 2048);
+    EXPECT_LT(heap.Peak(), scaled.PixelCount() * sizeof(TmyPixel) + (std::size_t(2) << 20));
 }

@@ -11,11 +11,15 @@
 #include "engine/Prompts.h"
 #include "engine/SafeFile.h"
 #include "engine/Settings.h"
+#include "tests/support/HeapPeak.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/IcoBuilder.h"
 #include "tests/support/TestPaths.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -336,4 +340,132 @@ TEST_F(PictureImport, ScreenGrabThatGivesNoPictureIsAnError)
     const TmyImage grab = TmyImport::GrabScreenRect(0, 0, 2, 3);
     EXPECT_EQ(grab.Pixel(1, 0), TmyPixel::CreateRGBA(10, 20, 30, 255));
     EXPECT_EQ(grab.Pixel(2, 1), TmyPixel::CreateRGBA(0, 0, 0, 255));
+}
+
+// The importers decode only what the placement keeps (a crop's corner, a picture the decoder
+// reduces before a resize), yet place what placing the whole decoded picture places.
+TEST_F(PictureImport, ImportingWhatIsKeptPlacesWhatTheWholePictureWould)
+{
+    TmyImage gradient(24, 40);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            gradient.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(6 * x), std::uint8_t(10 * y), std::uint8_t(x ^ y), 255);
+    // Alpha 0 but in one pixel outside every crop: the whole picture's alpha is kept.
+    TmyImage withAlpha = gradient;
+    for (std::size_t i = 0; i < withAlpha.PixelCount(); ++i)
+        withAlpha.Data()[i].A = 0;
+    withAlpha.Pixel(39, 23).A = 90;
+    std::vector<std::uint8_t> indices(40 * 24);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = std::uint8_t((i % 40) / 10 + 2 * ((i / 40) / 12));
+    const std::vector<TmyPixel> colours = {TmyPixel::CreateRGBA(255, 0, 0, 255), TmyPixel::CreateRGBA(0, 255, 0, 255),
+                                           TmyPixel::CreateRGBA(0, 0, 255, 255), TmyPixel::CreateRGBA(200, 200, 0, 255),
+                                           TmyPixel::CreateRGBA(0, 90, 90, 255), TmyPixel::CreateRGBA(9, 9, 9, 255)};
+    enum Kind { Bmp, Jpeg, Gif };
+    struct Row {
+        const char* name;
+        Kind kind;
+        QByteArray bytes;
+        bool resizeExact; // the JPEG's DCT scaling changes pixels a little
+    } rows[] = {
+        {"24-bit bitmap", Bmp, glimt::EncodeBmp(gradient, 24), true},
+        {"32-bit bitmap with alpha", Bmp, glimt::EncodeBmp(withAlpha, 32), true},
+        {"JPEG", Jpeg, glimt::EncodeJpeg(gradient), false},
+        {"GIF with a transparent colour", Gif, glimt::EncodeGif(40, 24, indices, colours, 5), true},
+    };
+    for (const Row& r : rows) {
+        const QString file = Write("picture.bin", r.bytes);
+        const auto* data = Bytes(r.bytes);
+        const std::size_t size = std::size_t(r.bytes.size());
+        glimt::PictureBitmap whole;
+        if (r.kind == Bmp) {
+            glimt::BmpPicture bmp = glimt::DecodeBmp(data, size);
+            whole = {std::move(bmp.Pixels), bmp.BitCount == 32 ? glimt::BitmapAlpha::FourthByte : glimt::BitmapAlpha::Opaque};
+        } else if (r.kind == Jpeg) {
+            whole = {glimt::DecodeJpeg(data, size), glimt::BitmapAlpha::Opaque};
+        } else {
+            whole = {glimt::ComposeGifFrames(glimt::DecodeGif(data, size), 0, false), glimt::BitmapAlpha::Straight};
+            for (std::size_t i = 0; i < whole.Pixels.PixelCount(); ++i)
+                if (whole.Pixels.Data()[i].A == 0)
+                    whole.Pixels.Data()[i] = TmyPixel::CreateRGBA(255, 255, 255, 0);
+        }
+        const std::pair<int, int> placements[] = {{1, 16}, {1, 30}, {0, 16}, {0, 30}, {1, 64}};
+        for (const auto& [action, side] : placements) {
+            if (action == 0 && !r.resizeExact)
+                continue;
+            SCOPED_TRACE(testing::Message() << r.name << (action ? ", crop into " : ", resize into ") << side);
+            Options().ClipboardAction = std::uint8_t(action);
+            TmyImagePal want = Filled(side, side), got = Filled(side, side);
+            TmyImport::BitmapToImage(whole, want, side, side);
+            const bool ok = r.kind == Bmp    ? TmyImport::ImportBmp(file, got, side, side, false)
+                            : r.kind == Jpeg ? TmyImport::ImportJpeg(file, got, side, side, false)
+                                             : TmyImport::ImportGif(got, file, false);
+            ASSERT_TRUE(ok);
+            EXPECT_TRUE(got.SamePixels(want));
+        }
+    }
+}
+
+// Small files that claim huge pictures, imported into a 256 x 256 image cropped and resized:
+// each costs what the import keeps, where decoding the whole would cost up to 1 GiB; a file
+// that is refused is refused before the question is asked.
+TEST_F(PictureImport, HostilePicturesCostWhatTheImportKeeps)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool accepted;
+    } rows[] = {
+        {"claims-16384.jpg", glimt::test::JpegClaiming(16384, 16384), true},
+        {"screen-16384.gif", glimt::test::GifScreenClaiming(16384, 16384), true},
+        {"rle4-truncated.bmp", glimt::test::TruncatedRle4Bitmap(), false},
+    };
+    const bool heapHooks = glimt::test::HeapPeak::Available();
+    glimt::test::HeapPeak heap;
+    for (const auto& r : rows) {
+        const QString file = Write(r.name, r.bytes);
+        for (int action : {1, 0, 2}) {
+            SCOPED_TRACE(testing::Message() << r.name << ", too-big action " << action);
+            AnswerTooBig prompts;
+            glimt::ScopedPrompts scoped(&prompts);
+            Options().ClipboardAction = std::uint8_t(action);
+            TmyImagePal image = Filled(256, 256);
+            heap.Start();
+            const bool ok = QString::fromLatin1(r.name).endsWith(".gif")   ? TmyImport::ImportGif(image, file, false)
+                            : QString::fromLatin1(r.name).endsWith(".jpg") ? TmyImport::ImportJpeg(file, image, 256, 256, false)
+                                                                           : TmyImport::ImportBmp(file, image, 256, 256, false);
+            const std::size_t peak = heap.Peak();
+            EXPECT_EQ(ok, r.accepted);
+            EXPECT_EQ(prompts.asked, action == 2 && r.accepted ? 1 : 0);
+            if (heapHooks)
+                EXPECT_LT(peak, std::size_t(action == 0 ? 24 : 4) << 20);
+            if (!ok)
+                continue;
+            EXPECT_EQ(image.Width(), 256);
+            EXPECT_EQ(image.Height(), 256);
+            // The corner of the GIF's screen holds a 16 x 16 frame; resized, the first pixel
+            // averages 64 x 64 of the screen, a sixteenth of it opaque.
+            const bool gifResized = QString::fromLatin1(r.name).endsWith(".gif") && action == 0;
+            EXPECT_EQ(image.Pixel(0, 0).A, gifResized ? 16 : 255);
+        }
+    }
+}
+
+// On a logical screen far larger than the image, the resize samples the screen before
+// averaging: the halves of a two-colour screen stay where they are.
+TEST_F(PictureImport, LargeGifScreenIsReducedWhereItLies)
+{
+    const int width = 4096, height = 64;
+    std::vector<std::uint8_t> indices(std::size_t(width) * height);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = (i % width) < std::size_t(width / 2) ? 0 : 1;
+    const QString file = Write("halves.gif", glimt::EncodeGif(width, height, indices,
+                                                              {TmyPixel::CreateRGBA(255, 0, 0, 255), TmyPixel::CreateRGBA(0, 0, 255, 255)}, -1));
+    Options().KeepAspectRatio = false;
+    TmyImagePal image = Filled(16, 16);
+    ASSERT_TRUE(TmyImport::ImportGif(image, file, false));
+    for (int y : {0, 15})
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(image.Pixel(x, y), x < 8 ? TmyPixel::CreateRGBA(255, 0, 0, 255) : TmyPixel::CreateRGBA(0, 0, 255, 255))
+                << x << ", " << y;
 }

@@ -1,0 +1,52 @@
+#include "tests/support/HostilePictures.h"
+
+#include "engine/ByteReader.h"
+#include "engine/GifCodec.h"
+#include "engine/JpegCodec.h"
+
+#include <vector>
+
+namespace glimt::test {
+
+QByteArray JpegClaiming(int width, int height)
+{
+    TmyImage picture(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t((x ^ y) * 4), 255);
+    QByteArray bytes = EncodeJpeg(picture);
+    // Start of frame: FF C0, length (2), precision (1), height (2), width (2), big-endian.
+    const qsizetype sof = bytes.indexOf("\xFF\xC0");
+    bytes[sof + 5] = char(height >> 8), bytes[sof + 6] = char(height);
+    bytes[sof + 7] = char(width >> 8), bytes[sof + 8] = char(width);
+    return bytes;
+}
+
+QByteArray GifScreenClaiming(int width, int height)
+{
+    std::vector<std::uint8_t> indices(16 * 16);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = std::uint8_t(i % 4);
+    QByteArray bytes = EncodeGif(16, 16, indices,
+                                 {TmyPixel::CreateRGBA(255, 0, 0, 255), TmyPixel::CreateRGBA(0, 255, 0, 255),
+                                  TmyPixel::CreateRGBA(0, 0, 255, 255), TmyPixel::CreateRGBA(9, 9, 9, 255)},
+                                 -1);
+    // The logical screen's width and height follow the six signature bytes, little-endian.
+    bytes[6] = char(width), bytes[7] = char(width >> 8);
+    bytes[8] = char(height), bytes[9] = char(height >> 8);
+    return bytes;
+}
+
+QByteArray TruncatedRle4Bitmap()
+{
+    ByteWriter w;
+    w.U8('B'), w.U8('M'), w.U32(106), w.U32(0), w.U32(14 + 40 + 8);
+    w.U32(40), w.I32(10623), w.I32(16384), w.U16(1), w.U16(4), w.U32(2), w.U32(44);
+    w.I32(0), w.I32(0), w.U32(2), w.U32(0);
+    w.U32(0x000000), w.U32(0xFFFFFF);
+    for (int i = 0; i < 22; ++i)
+        w.U8(10), w.U8(0x01);
+    return w.Bytes();
+}
+
+} // namespace glimt::test
