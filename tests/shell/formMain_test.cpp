@@ -498,7 +498,8 @@ TEST_F(MainWindowTest, AFailedOpenWhileTheWindowIsInactiveActivatesTheLastSlot)
     ASSERT_NE(m_main->Panel1()->activeSubWindow(), nullptr);
     EXPECT_EQ(m_main->Panel1()->activeSubWindow()->widget(), m_main->Desk(2));
 
-    // The same after a New cancelled in its dialog, which had the keyboard meanwhile.
+    // A New cancelled in its dialog, which had the keyboard meanwhile, is no failed open: the
+    // window never became a document, and the user stays on the document they were on.
     m_main->Desk(1)->ActivateDocument();
     m_main->Panel1()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(m_main->Desk(1)->parentWidget()));
     QTimer::singleShot(0, m_main.get(), [this] { m_main->NewImageDialog()->btnCancel->click(); });
@@ -506,9 +507,9 @@ TEST_F(MainWindowTest, AFailedOpenWhileTheWindowIsInactiveActivatesTheLastSlot)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     ASSERT_EQ(m_main->DeskCount(), 2);
-    EXPECT_EQ(m_main->ActiveSlot(), 2);
+    EXPECT_EQ(m_main->ActiveSlot(), 1);
     ASSERT_NE(m_main->Panel1()->activeSubWindow(), nullptr);
-    EXPECT_EQ(m_main->Panel1()->activeSubWindow()->widget(), m_main->Desk(2));
+    EXPECT_EQ(m_main->Panel1()->activeSubWindow()->widget(), m_main->Desk(1));
 }
 
 TEST_F(MainWindowTest, ClosingTheProgramAsksEveryDocumentAndCancelKeepsItRunning)
