@@ -73,16 +73,20 @@ struct IconFileEntry {
     std::uint64_t size = 0;
 };
 
-bool ReadIconDirectory(const QByteArray& bytes, std::uint16_t& type, std::vector<IconFileEntry>& entries)
+// The entries whose data lies inside the file; `count` receives the directory's count of all.
+bool ReadIconDirectory(const QByteArray& bytes, std::uint16_t& type, std::vector<IconFileEntry>& entries,
+                       int* count = nullptr)
 {
     entries.clear();
     ByteReader r(bytes);
     const std::uint16_t reserved = r.U16();
     type = r.U16();
-    const std::uint64_t count = r.U16();
-    if (!r.Ok() || reserved != 0 || (type != 1 && type != 2) || !r.Has(count * 16))
+    const std::uint64_t n = r.U16();
+    if (!r.Ok() || reserved != 0 || (type != 1 && type != 2) || !r.Has(n * 16))
         return false;
-    for (std::uint64_t i = 0; i < count; ++i) {
+    if (count)
+        *count = int(n);
+    for (std::uint64_t i = 0; i < n; ++i) {
         IconFileEntry e;
         r.Read(e.raw, 16);
         ByteReader f(e.raw, 16);
@@ -95,12 +99,13 @@ bool ReadIconDirectory(const QByteArray& bytes, std::uint16_t& type, std::vector
     return true;
 }
 
-// The one image of an icon or cursor file the shell would draw, as an icon file of its own.
-bool BestOfIconFile(const QByteArray& bytes, QByteArray& ico)
+// The one image of an icon or cursor file the shell would draw, as an icon file of its own;
+// `images` receives the number of images the file holds.
+bool BestOfIconFile(const QByteArray& bytes, QByteArray& ico, int& images)
 {
     std::uint16_t type = 0;
     std::vector<IconFileEntry> entries;
-    if (!ReadIconDirectory(bytes, type, entries))
+    if (!ReadIconDirectory(bytes, type, entries, &images))
         return false;
     std::vector<Candidate> candidates;
     for (const IconFileEntry& e : entries) {
@@ -122,11 +127,12 @@ bool BestOfIconFile(const QByteArray& bytes, QByteArray& ico)
     return true;
 }
 
-bool BestOfGroup(const TExeIconFile& module, int group, QByteArray& ico)
+bool BestOfGroup(const TExeIconFile& module, int group, QByteArray& ico, int& images)
 {
     std::vector<TGroupIconEntry> entries;
     if (!module.GroupEntries(group, entries))
         return false;
+    images = int(entries.size());
     // The images are told apart by their headers; only the chosen one is copied whole.
     std::vector<const TGroupIconEntry*> usable;
     std::vector<Candidate> candidates;
@@ -214,29 +220,55 @@ int TShellIcons::Count() const
 
 bool TShellIcons::ImageFile(int index, QByteArray& ico) const
 {
+    int images = 0;
+    return ImageFile(index, ico, images);
+}
+
+bool TShellIcons::ImageFile(int index, QByteArray& ico, int& images) const
+{
     ico.clear();
+    images = 0;
     if (index < 0 || index >= Count())
         return false;
-    return m_module ? BestOfGroup(*m_module, index, ico) : BestOfIconFile(m_icons[std::size_t(index)], ico);
+    return m_module ? BestOfGroup(*m_module, index, ico, images) : BestOfIconFile(m_icons[std::size_t(index)], ico, images);
 }
 
 QImage TShellIcons::Icon32(int index) const
 {
+    return Picture32(index).Picture;
+}
+
+TShellPicture TShellIcons::Picture32(int index) const
+{
+    TShellPicture shown;
     QByteArray ico;
-    if (!ImageFile(index, ico))
-        return QImage();
+    if (!ImageFile(index, ico, shown.Images))
+        return shown;
     std::unique_ptr<TmyIcon> icon;
     try {
         TmyIcoIO reader(false);
         if (!reader.LoadFromBytes(icon, ico) || !icon || icon->Count() == 0)
-            return QImage();
+            return shown;
     } catch (const std::exception&) {
-        return QImage();
+        return shown;
     }
     QImage image = icon->Image(0).ToQImage().convertToFormat(QImage::Format_ARGB32);
+    shown.Source = image.size();
     if (image.width() != 32 || image.height() != 32)
         image = image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
-    return image;
+    shown.Picture = image;
+    return shown;
+}
+
+bool TShellIcons::WholeIcon(int index, QByteArray& ico) const
+{
+    ico.clear();
+    if (index < 0 || index >= Count())
+        return false;
+    if (m_module)
+        return m_module->IconFile(m_module->FindGroup(QString::number(index)), ico);
+    ico = m_icons[std::size_t(index)];
+    return true;
 }
 
 int ShellIconCount(const QString& fileName)

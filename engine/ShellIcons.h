@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QFile;
@@ -11,6 +12,16 @@ class QFile;
 namespace glimt {
 
 class TExeIconFile;
+
+// A picture of an icon drawn at 32x32, and what of the icon it shows.
+struct TShellPicture {
+    // ARGB32 with straight alpha; null when none of the icon's images could be drawn.
+    QImage Picture;
+    // The images the icon holds: the entries of its group or of its directory.
+    int Images = 0;
+    // The size of the image drawn, before it was scaled to 32x32.
+    QSize Source;
+};
 
 // What the desktop shell offers for any file that holds icons: how many it holds and a
 // 32x32 picture of each. Executables and libraries (PE32, PE32+, NE) hold one icon per icon
@@ -42,6 +53,15 @@ public:
     int Count() const;
     bool ImageFile(int index, QByteArray& ico) const;
     QImage Icon32(int index) const;
+    // ImageFile with the number of images the icon holds.
+    bool ImageFile(int index, QByteArray& ico, int& images) const;
+    // Icon32 with what the picture shows of the icon.
+    TShellPicture Picture32(int index) const;
+    // Icon number `index` whole, as an icon or cursor file holding all its images as stored:
+    // an executable's icon group copied byte for byte (found as the extract road finds it,
+    // by its index as decimal text), an animated cursor's frame, or the icon or cursor file
+    // itself. False when there is no such icon or it cannot be copied whole.
+    bool WholeIcon(int index, QByteArray& ico) const;
     // The module's icon groups when the file is an executable or library, else null.
     const TExeIconFile* Module() const { return m_module.get(); }
 

@@ -12,6 +12,7 @@
 #include "engine/myadjustments.h"
 #include "engine/myextract.h"
 #include "engine/myimport.h"
+#include "shell/IconFallback.h"
 #include "shell/PictureExport.h"
 
 #include <QDir>
@@ -66,7 +67,6 @@ struct Texts {
     QString ErrorSave = Msg("msgErrorSave", "Cannot save file");
     QString SuccessReason = Msg("msgSuccessReason", "File created successfully");
     QString NoIcon = Msg("msgNoIcon", "The file does not contain icons");
-    QString Not32Bit = Msg("msgNot32Bit", "This is not a 32bit file. Extraction will not be exact!");
 };
 
 class Run {
@@ -206,27 +206,60 @@ private:
             if (m_log.ShouldStop())
                 return false;
             m_log.ProcessMessages();
-            const int group = module ? module->FindGroup(QString::number(j)) : -1;
-            if (module && module->ImageCount(group) == 0)
+            if (module && module->ImageCount(module->FindGroup(QString::number(j))) == 0)
                 continue; // a group of more images than an icon may hold
             ++c;
             const QString target = Out(Base(file) + QLatin1Char('-') + QString::number(c) + QStringLiteral(".ico"));
-            if (module && module->Extract(group, target)) {
-                m_log.LogSuccess(target, m_texts.SuccessReason);
-                continue;
-            }
-            const QImage picture = ShellIcon32(file, j);
-            if (picture.isNull()) {
-                m_log.LogError(target, m_texts.ErrorOpen);
+            QByteArray whole;
+            if (shell.WholeIcon(j, whole)) {
+                if (module ? WriteCopy(whole, target) : WriteFrame(whole, file, target))
+                    m_log.LogSuccess(target, m_texts.SuccessReason);
                 continue;
             }
             TmyIcon icon;
-            TmyImagePal& image = icon.AddImage(32, 32, 32);
-            TmyImport::BitmapToImage({TmyImage::FromQImage(picture), BitmapAlpha::Straight}, image, 32, 32);
-            if (SaveIcon(icon, target, target))
-                m_log.LogWarning(target, m_texts.Not32Bit);
+            const TIconFallback fallback = TakeShellPicture(shell, j, icon);
+            if (!fallback.Taken) {
+                m_log.LogError(target, m_texts.ErrorOpen);
+                continue;
+            }
+            if (!SaveIcon(icon, target, target))
+                continue;
+            if (fallback.Lost.isEmpty())
+                m_log.LogSuccess(target, m_texts.SuccessReason);
+            else
+                m_log.LogWarning(target, fallback.Lost);
         }
         return true;
+    }
+
+    // Writes an icon group copied as stored; a failure is logged.
+    bool WriteCopy(const QByteArray& bytes, const QString& target)
+    {
+        try {
+            WriteFileAtomically(target, bytes);
+        } catch (const std::exception& e) {
+            m_log.LogError(target, SaveFailure(m_texts.ErrorSave, e));
+            return false;
+        }
+        return true;
+    }
+
+    // Writes an animated cursor's frame (an icon or cursor file) as an icon file of the same
+    // images; a frame that cannot be read or written is logged.
+    bool WriteFrame(const QByteArray& frame, const QString& file, const QString& target)
+    {
+        std::unique_ptr<TmyIcon> icon;
+        try {
+            if (!TmyIcoIO(true).LoadFromBytes(icon, frame, file) || !icon)
+                icon.reset();
+        } catch (const std::exception&) {
+            icon.reset();
+        }
+        if (!icon) {
+            m_log.LogError(target, m_texts.ErrorOpen);
+            return false;
+        }
+        return SaveIcon(*icon, target, target);
     }
 
     const TBatchJob& m_job;

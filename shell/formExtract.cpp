@@ -6,9 +6,8 @@
 #include "engine/MyIcoIO.h"
 #include "engine/ShellIcons.h"
 #include "engine/language.h"
-#include "engine/myextract.h"
-#include "engine/myimport.h"
 #include "engine/myUndo.h"
+#include "shell/IconFallback.h"
 #include "shell/formMain.h"
 
 #include <QFrame>
@@ -89,34 +88,21 @@ void TfrmExtract::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-namespace {
-
-// Fills `icon` with the picture the shell draws for icon `index`: one 32 x 32, 32-bit image.
-void FillWithShellIcon(TmyIcon& icon, const QString& fileName, int index)
-{
-    TmyImagePal& image = icon.AddImage(32, 32, 32);
-    icon.Current = 0;
-    const QImage picture = glimt::ShellIcon32(fileName, index);
-    if (!picture.isNull())
-        TmyImport::BitmapToImage({TmyImage::FromQImage(picture), glimt::BitmapAlpha::Straight}, image, 32, 32);
-}
-
-} // namespace
-
 void TfrmExtract::btnExtractClick()
 {
     if (Thumbnails->SelectedIndices.empty())
         return;
     const std::vector<int> picked = Thumbnails->SelectedIndices;
     hide();
+    // What the icons that could not be copied exactly lost, one line each, told in one warning
+    // once every document is made.
+    QStringList inexact;
     // Runs from a button's signal: a failure is reported here and ends the extraction.
     glimt::ReportFailures([&] {
-        // The file is read once for all picked icons; each group is copied in memory, so no
+        // The file is read once for all picked icons; each icon is copied in memory, so no
         // temporary file is left behind whatever happens.
         glimt::TShellIcons shell;
         shell.Load(FileName);
-        const glimt::TExeIconFile* module = shell.Module();
-        bool first = true;
         TmyIcoIO reader(true);
         for (int p : picked) {
             if (p < 0 || p >= int(m_listed.size()))
@@ -125,19 +111,24 @@ void TfrmExtract::btnExtractClick()
             if (!m_main->CreateDocumentWindow(QStringLiteral("Untitled")))
                 break;
             TfrmDesk* desk = m_main->ActiveDesk();
+            // An icon group, an animated cursor's frame: the icon with all its images as stored.
             QByteArray ico;
-            GroupExtracted = module && module->IconFile(module->FindGroup(QString::number(index)), ico);
+            GroupExtracted = shell.WholeIcon(index, ico);
             bool loaded = true;
             if (GroupExtracted) {
-                // A damaged group is named after the file it comes from.
+                // A damaged icon is named after the file it comes from.
                 loaded = reader.LoadFromBytes(desk->Icon, ico, FileName) && desk->Icon && desk->Icon->Count() > 0;
             } else {
-                if (first) {
-                    glimt::UserDialogs().Warning(
-                        glimt::Msg("msgNot32Bit", "This is not a 32bit file. Extraction will not be exact!"));
-                    first = false;
+                const QString icon = glimt::MsgI("msgIcon", "Icon %i1", p + 1) + QStringLiteral(": ");
+                const glimt::TIconFallback fallback = glimt::TakeShellPicture(shell, index, *desk->Icon);
+                if (!fallback.Taken) {
+                    // Nothing of the icon could be drawn: no empty document stands for it.
+                    inexact << icon + glimt::Msg("msgNoImageRead", "None of its images could be read; no document was made for it.");
+                    m_main->DiscardDocumentWindow(desk);
+                    continue;
                 }
-                FillWithShellIcon(*desk->Icon, FileName, index);
+                if (!fallback.Lost.isEmpty())
+                    inexact << icon + fallback.Lost;
             }
             if (!loaded) {
                 m_main->DiscardDocumentWindow(desk);
@@ -147,5 +138,8 @@ void TfrmExtract::btnExtractClick()
             m_main->ShowLoadedDocument(desk);
         }
     });
+    if (!inexact.isEmpty())
+        glimt::UserDialogs().Warning(glimt::Msg("msgNotExact", "These icons could not be copied exactly:") + QLatin1Char('\n')
+                                     + inexact.join(QLatin1Char('\n')));
     accept();
 }

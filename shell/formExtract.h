@@ -12,9 +12,10 @@ class TfrmMain;
 
 // The extract dialog: lists the icons of an executable, library, icon library or animated
 // cursor as thumbnails and turns each picked icon into a new untitled document. An icon group
-// is copied exactly, with all its images; where the file holds no group that can be copied,
-// the 32 x 32 picture the shell draws is taken instead, after one warning. Created once by
-// the main window and reused; the caller sets FileName before showing it.
+// or an animated cursor's frame is copied exactly, with all its images; where an icon cannot
+// be copied whole (a group with a damaged image), the 32 x 32 picture the shell draws is taken
+// instead, and one warning at the end of the extraction says what each such icon lost.
+// Created once by the main window and reused; the caller sets FileName before showing it.
 class TfrmExtract : public QDialog {
     Q_OBJECT
 public:
@@ -22,7 +23,7 @@ public:
 
     QString FileName;
     TThumbail* Thumbnails = nullptr;
-    // Whether the last icon was copied as its whole group.
+    // Whether the last icon was copied whole.
     bool GroupExtracted = false;
 
     // Lists the icons of FileName; the first starts selected.

@@ -162,6 +162,59 @@ TEST(ShellIcons, CountsAndIconsOfEveryKindOfFile)
     EXPECT_EQ(out.mid(2, 2), QByteArray("\2\0", 2));
 }
 
+// What the extract roads take: an icon whole where it can be copied, else its 32x32 picture
+// with what that picture shows of the icon.
+TEST(ShellIcons, WholeIconsAreCopiedAsStoredAndPicturesTellWhatTheyShow)
+{
+    const QByteArray s48 = DibImage(48, 48, 32, 1), s32 = DibImage(32, 32, 32, 2), s16 = DibImage(16, 16, 4, 3);
+    const glimt::test::GroupEntry missing = EntryFor(s16, 99);
+    ExeBuilder builder;
+    builder.AddIcon(1, s48).AddIcon(2, s32).AddIcon(3, s16);
+    builder.AddGroup(1, GroupResource({EntryFor(s32, 2), EntryFor(s16, 3)}));
+    builder.AddGroup(2, GroupResource({EntryFor(s48, 1), missing}));
+    builder.AddGroup(3, GroupResource({missing, missing, missing}));
+    glimt::TShellIcons dll;
+    dll.LoadBytes(builder.Build(ExeBuilder::Format::Pe32));
+    const QByteArray frame0 = glimt::test::IconFileOf(2, {s32}), frame1 = glimt::test::IconFileOf(1, {s16, s48});
+    glimt::TShellIcons ani;
+    ani.LoadBytes(Riff({frame0, frame1}));
+    const QByteArray icoFile = glimt::test::IconFileOf(1, {s16});
+    glimt::TShellIcons ico;
+    ico.LoadBytes(icoFile);
+
+    QByteArray group0;
+    ASSERT_TRUE(dll.Module()->IconFile(0, group0));
+    struct Row {
+        const char* name;
+        const glimt::TShellIcons& icons;
+        int index;
+        QByteArray whole; // empty: cannot be copied whole
+        int images;
+        QSize source; // empty: nothing drawn
+    } rows[] = {
+        {"whole group", dll, 0, group0, 2, {32, 32}},
+        {"group with a missing image", dll, 1, {}, 2, {48, 48}},
+        {"group of missing images", dll, 2, {}, 3, {}},
+        {"beyond the groups", dll, 3, {}, 0, {}},
+        {"frame of one image", ani, 0, frame0, 1, {32, 32}},
+        {"frame of two images", ani, 1, frame1, 2, {48, 48}},
+        {"icon file", ico, 0, icoFile, 1, {16, 16}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray whole;
+        EXPECT_EQ(row.icons.WholeIcon(row.index, whole), !row.whole.isEmpty());
+        EXPECT_EQ(whole, row.whole);
+        const glimt::TShellPicture shown = row.icons.Picture32(row.index);
+        EXPECT_EQ(shown.Images, row.images);
+        EXPECT_EQ(shown.Source, row.source);
+        EXPECT_EQ(shown.Picture.isNull(), row.source.isEmpty());
+        if (!shown.Picture.isNull()) {
+            EXPECT_EQ(shown.Picture.size(), QSize(32, 32));
+        }
+    }
+}
+
 TEST(ShellIcons, ALargeLibraryReadsFromDiskAsFromItsBytes)
 {
     // Over a megabyte, so the file is mapped rather than read; what it yields outlives the

@@ -169,16 +169,18 @@ TEST_F(BatchTest, ExtractingNumbersTheGroupsWithoutGapsAndCopiesIconFiles)
     const QString ico = m_files.Write("one.ico", IconBytes({{16, 32}}));
     const QString cur = m_files.Write("two.cur", glimt::test::IconFileOf(2, {DibImage(16, 16, 4, 9)}));
     const QString text = m_files.Write("readme.txt", "no icons here");
-    // No icon group to copy: the shell's picture of each frame, with a warning.
+    // An animated cursor's frame is copied as an icon of the same images.
     const QString ani = m_files.Write("busy.ani", glimt::test::AnimatedCursorOf({glimt::test::IconFileOf(2, {b})}));
 
     EXPECT_TRUE(glimt::RunBatch(Job(TBatchMode::ExtractFromResources, {exe, ico, cur, text, ani}), m_log));
     EXPECT_EQ(Output(), QStringList({"busy-1.ico", "one-0.ico", "tool-1.ico", "tool-2.ico", "tool-3.ico", "two-0.ico"}));
-    EXPECT_TRUE(m_log.Lines.contains("W busy-1.ico This is not a 32bit file. Extraction will not be exact!"));
-    const auto fallback = ReadIcon("busy-1.ico");
-    ASSERT_TRUE(fallback);
-    EXPECT_EQ(fallback->Image(0).Width(), 32);
-    EXPECT_EQ(fallback->Image(0).BitDepth, 32);
+    EXPECT_TRUE(m_log.Lines.contains("S busy-1.ico File created successfully"));
+    const auto frame = ReadIcon("busy-1.ico");
+    ASSERT_TRUE(frame);
+    std::unique_ptr<TmyIcon> expected;
+    ASSERT_TRUE(TmyIcoIO(false).LoadFromBytes(expected, glimt::test::IconFileOf(1, {b})));
+    EXPECT_EQ(frame->Image(0).BitDepth, 4);
+    EXPECT_TRUE(frame->Image(0).SamePixels(expected->Image(0)));
     EXPECT_EQ(ReadIcon("tool-2.ico")->Count(), 2);
     EXPECT_EQ(ReadIcon("tool-3.ico")->Image(0).Width(), 48);
     EXPECT_EQ(ReadIcon("one-0.ico")->Count(), 1);
@@ -186,11 +188,68 @@ TEST_F(BatchTest, ExtractingNumbersTheGroupsWithoutGapsAndCopiesIconFiles)
     EXPECT_EQ(m_log.Lines.last(), QStringLiteral("M Operation completed!"));
 }
 
+TEST_F(BatchTest, FramesComeOutExactAndOnlyAnIconThatLosesSomethingWarnsSayingWhat)
+{
+    // Three 32-bit frames of partial alpha.
+    std::vector<QByteArray> frames;
+    for (int seed = 1; seed <= 3; ++seed) {
+        TmyIcon icon;
+        TmyImagePal& image = icon.AddImage(32, 32, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                image.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(x * 8), std::uint8_t(y * 8), std::uint8_t(seed * 60),
+                                                         std::uint8_t(1 + (x + y) * 4));
+        frames.push_back(TmyIcoIO(false).SaveToBytes(icon, false));
+    }
+    const QString ani = m_files.Write("busy.ani", glimt::test::AnimatedCursorOf(frames));
+    // A library whose first group has an entry naming an icon the module lacks (its 48 x 48
+    // image is all that can be drawn), whose second has nothing that can be read, and whose
+    // third is whole.
+    const QByteArray big = DibImage(48, 48, 32, 1), small = DibImage(16, 16, 4, 2);
+    ExeBuilder builder;
+    builder.AddIcon(1, big).AddIcon(2, small);
+    builder.AddGroup(1, GroupResource({EntryFor(big, 1), EntryFor(small, 9)}));
+    builder.AddGroup(2, GroupResource({EntryFor(small, 9)}));
+    builder.AddGroup(3, GroupResource({EntryFor(small, 2)}));
+    const QString dll = m_files.Write("lib.dll", builder.Build(ExeBuilder::Format::Pe32));
+
+    EXPECT_TRUE(glimt::RunBatch(Job(TBatchMode::ExtractFromResources, {ani, dll}), m_log));
+    const QStringList expected = {
+        "P 1/2 busy.ani",
+        "S busy-1.ico File created successfully",
+        "S busy-2.ico File created successfully",
+        "S busy-3.ico File created successfully",
+        "P 2/2 lib.dll",
+        "W lib-1.ico Only one of its 2 images was taken. Its 48 x 48 image was scaled to 32 x 32.",
+        "E lib-2.ico Cannot open file",
+        "S lib-3.ico File created successfully",
+        "M Operation completed!",
+    };
+    EXPECT_EQ(m_log.Lines, expected);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<TmyIcon> frame;
+        ASSERT_TRUE(TmyIcoIO(false).LoadFromBytes(frame, frames[std::size_t(i)]));
+        const auto written = ReadIcon("busy-" + QString::number(i + 1) + ".ico");
+        ASSERT_TRUE(written);
+        ASSERT_EQ(written->Count(), 1);
+        EXPECT_TRUE(written->Image(0).SamePixels(frame->Image(0)));
+    }
+    const auto scaled = ReadIcon("lib-1.ico");
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->Image(0).Width(), 32);
+    EXPECT_EQ(scaled->Image(0).BitDepth, 32);
+    EXPECT_EQ(Output(), QStringList({"busy-1.ico", "busy-2.ico", "busy-3.ico", "lib-1.ico", "lib-3.ico"}));
+}
+
 // Every mode logs why a write failed, and the run goes on.
 TEST_F(BatchTest, AFailedWriteIsLoggedWithTheSystemsReason)
 {
     const QString png = m_files.Write("logo.png", PngBytes(40, 20));
     const QString ico = m_files.Write("app.ico", IconBytes({{48, 32}}));
+    const QByteArray image = DibImage(32, 32, 32, 1);
+    const QString dll = m_files.Write(
+        "lib.dll", ExeBuilder().AddIcon(1, image).AddGroup(1, GroupResource({EntryFor(image, 1)})).Build(ExeBuilder::Format::Pe32));
     const QString failed = "Cannot save file: " + QString::fromLocal8Bit(std::strerror(EFBIG));
     const struct {
         TBatchMode mode;
@@ -200,6 +259,8 @@ TEST_F(BatchTest, AFailedWriteIsLoggedWithTheSystemsReason)
         {TBatchMode::IconsFromImages, png, "E logo.ico " + failed},
         {TBatchMode::ImagesFromIcons, ico, "E app_48x48-32.bmp " + failed},
         {TBatchMode::ExtractFromResources, ico, "E app.ico " + failed},
+        // An icon group copied as stored.
+        {TBatchMode::ExtractFromResources, dll, "E lib-1.ico " + failed},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(int(row.mode));

@@ -4,6 +4,7 @@
 #include "editor/formFrames.h"
 #include "editor/formNew.h"
 #include "editor/thumbnail.h"
+#include "engine/AniCursor.h"
 #include "engine/GifCodec.h"
 #include "engine/MyIcoIO.h"
 #include "engine/PngCodec.h"
@@ -14,7 +15,10 @@
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/ExeBuilder.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/IcoBuilder.h"
 #include "tests/support/TempFiles.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <functional>
 
 using glimt::TAnswer;
@@ -66,6 +71,27 @@ QByteArray AnimatedGif(int width, int height, const std::vector<std::vector<std:
         out += i == 0 ? one : one.mid(13 + 3 * 4);
     }
     return out + char(0x3B);
+}
+
+// The colour of pixel (x, y) of CursorFrame32(seed): every alpha from 0 to 248 somewhere.
+TmyPixel FramePixel(int seed, int x, int y)
+{
+    return TmyPixel::CreateRGBA(std::uint8_t(x * 8), std::uint8_t(y * 8), std::uint8_t(seed * 60), std::uint8_t((x + y) * 4));
+}
+
+// A cursor file of one 32 x 32, 32-bit image of partial alpha (FramePixel), as animated cursors'
+// frames are.
+QByteArray CursorFrame32(int seed)
+{
+    glimt::test::DibSpec spec;
+    spec.Width = spec.Height = 32;
+    spec.BitDepth = 32;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            spec.Colors.push_back(FramePixel(seed, x, y));
+    glimt::test::IcoBuilder cursor(2);
+    cursor.AddDib(spec);
+    return cursor.Build();
 }
 
 // A module of `groups` icon groups, group k holding one 16 x 16 4-bit image (seed k + 1),
@@ -339,12 +365,14 @@ TEST_F(ImportTest, ExtractMakesOneDocumentPerPickedGroupWithAllItsImages)
     EXPECT_FALSE(QFileInfo::exists(m_main->DataFolderPath() + QStringLiteral("/tmp.tmp")));
 }
 
-TEST_F(ImportTest, ExtractFallsBackToTheShellPictureWarningOnceAndAFileWithoutIconsSaysSo)
+TEST_F(ImportTest, ExtractCopiesTheFramesOfAnAnimatedCursorExactlyWithoutAWarning)
 {
-    // An animated cursor: the shell draws its frames but it holds no icon group.
-    const QByteArray frame = glimt::test::IconFileOf(2, {DibImage(32, 32, 4, 5)});
-    const QByteArray ani = glimt::test::AnimatedCursorOf({frame, frame});
-    const QString path = m_files.Write(QStringLiteral("a.ani"), ani);
+    // Three 32-bit cursor frames of partial alpha, a frame of two images and a 48 x 48 one:
+    // each document holds its frame as the frame's own file reads.
+    const std::vector<QByteArray> frames = {CursorFrame32(1), CursorFrame32(2), CursorFrame32(3),
+                                            glimt::test::IconFileOf(2, {DibImage(32, 32, 32, 4), DibImage(16, 16, 4, 5)}),
+                                            glimt::test::IconFileOf(1, {DibImage(48, 48, 8, 6)})};
+    const QString path = m_files.Write(QStringLiteral("busy.ani"), glimt::test::AnimatedCursorOf(frames));
 
     // Through the open road: the dialog is modal; a double-click extracts the whole selection.
     m_modals.Then([this]() -> QWidget* {
@@ -353,31 +381,148 @@ TEST_F(ImportTest, ExtractFallsBackToTheShellPictureWarningOnceAndAFileWithoutIc
                   },
                   [](QWidget* w) {
                       auto* dialog = static_cast<TfrmExtract*>(w);
-                      dialog->Thumbnails->SelectItem(1);
+                      for (int t = 1; t < dialog->Thumbnails->Count(); ++t)
+                          dialog->Thumbnails->SelectItem(t);
                       emit dialog->Thumbnails->OnItemDblClicked(dialog->Thumbnails);
                   });
     EXPECT_TRUE(m_main->OpenDocumentFile(path));
-    ASSERT_EQ(m_main->DeskCount(), 2);
-    EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
-              QStringList{QStringLiteral("This is not a 32bit file. Extraction will not be exact!")});
-    EXPECT_FALSE(m_main->ExtractDialog()->GroupExtracted);
-    for (int slot = 1; slot <= 2; ++slot) {
-        const TmyImagePal& image = Image0(m_main->Desk(slot));
-        EXPECT_EQ(image.Width(), 32);
-        EXPECT_EQ(image.Height(), 32);
-        EXPECT_EQ(image.BitDepth, 32);
-        EXPECT_EQ(image.Pixel(0, 0).A, 255);
+    EXPECT_EQ(m_dialogs.BoxCount(), 0) << m_dialogs.Texts(Kind::Warning).join('\n').toStdString();
+    EXPECT_TRUE(m_main->ExtractDialog()->GroupExtracted);
+    ASSERT_EQ(m_main->DeskCount(), int(frames.size()));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<TmyIcon> expected;
+        ASSERT_TRUE(TmyIcoIO(false).LoadFromBytes(expected, frames[i]));
+        TfrmDesk* desk = m_main->Desk(int(i) + 1);
+        EXPECT_FALSE(desk->Saved);
+        ASSERT_EQ(desk->Icon->Count(), expected->Count());
+        EXPECT_EQ(desk->Icon->Current, 0);
+        for (int k = 0; k < expected->Count(); ++k) {
+            EXPECT_EQ(desk->Icon->Image(k).BitDepth, expected->Image(k).BitDepth);
+            EXPECT_TRUE(desk->Icon->Image(k).SamePixels(expected->Image(k)));
+        }
     }
+    // The partial alpha as built, not as a 32 x 32 drawing of it would give.
+    EXPECT_EQ(Image0(m_main->Desk(2)).Pixel(5, 7), FramePixel(2, 5, 7));
+    EXPECT_EQ(Image0(m_main->Desk(5)).Width(), 48);
+    EXPECT_EQ(Image0(m_main->Desk(5)).BitDepth, 8);
+}
+
+TEST_F(ImportTest, ExtractOfAFrameTheReaderRefusesGivesNoWindowAndStops)
+{
+    const QByteArray broken = glimt::test::IconFileOf(2, {QByteArray(60, '\x7f')});
+    TfrmExtract* dialog = m_main->ExtractDialog();
+    dialog->FileName = m_files.Write(QStringLiteral("a.ani"),
+                                     glimt::test::AnimatedCursorOf({CursorFrame32(1), broken, CursorFrame32(2)}));
+    dialog->FormShow();
+    ASSERT_EQ(dialog->Thumbnails->Count(), 3);
+    for (int t = 1; t < 3; ++t)
+        dialog->Thumbnails->SelectItem(t);
+    dialog->btnExtract->click();
+    // The first frame made its document; the reader said why the second failed, and the third
+    // was not taken.
+    EXPECT_EQ(m_main->DeskCount(), 1);
+    EXPECT_EQ(m_dialogs.BoxCount(), 1);
+    const QStringList errors = m_dialogs.Texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(dialog->FileName)) << errors[0].toStdString();
+}
+
+TEST_F(ImportTest, ExtractWarnsOnceSayingWhatEachIconThatFellBackLost)
+{
+    // Group 0: a 48 x 48 image and an entry naming an icon the module lacks; group 1: a 32 x 32
+    // image and such an entry; group 2: nothing but such entries; group 3: whole.
+    const QByteArray big = DibImage(48, 48, 32, 1), exact = DibImage(32, 32, 32, 2), whole = DibImage(16, 16, 4, 3);
+    glimt::test::GroupEntry missing = EntryFor(exact, 77);
+    ExeBuilder builder;
+    builder.AddIcon(1, big).AddIcon(2, exact).AddIcon(3, whole);
+    builder.AddGroup(1, GroupResource({EntryFor(big, 1), missing}));
+    builder.AddGroup(2, GroupResource({missing, EntryFor(exact, 2)}));
+    builder.AddGroup(3, GroupResource({missing}));
+    builder.AddGroup(4, GroupResource({EntryFor(whole, 3)}));
+    TfrmExtract* dialog = m_main->ExtractDialog();
+    dialog->FileName = m_files.Write(QStringLiteral("lib.dll"), builder.Build(ExeBuilder::Format::Pe32));
+    dialog->FormShow();
+    ASSERT_EQ(dialog->Thumbnails->Count(), 4);
+    for (int t = 1; t < 4; ++t)
+        dialog->Thumbnails->SelectItem(t);
+    dialog->btnExtract->click();
+
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
+              QStringList{QStringLiteral("These icons could not be copied exactly:\n"
+                                         "Icon 1: Only one of its 2 images was taken. Its 48 x 48 image was scaled to 32 x 32.\n"
+                                         "Icon 2: Only one of its 2 images was taken.\n"
+                                         "Icon 3: None of its images could be read; no document was made for it.")});
+    EXPECT_EQ(m_dialogs.BoxCount(), 1);
+    // Icons 1, 2 and 4 made documents, each of one 32 x 32, 32-bit image but the whole one.
+    ASSERT_EQ(m_main->DeskCount(), 3);
+    for (int slot = 1; slot <= 2; ++slot) {
+        const TmyIcon& icon = *m_main->Desk(slot)->Icon;
+        ASSERT_EQ(icon.Count(), 1);
+        EXPECT_EQ(icon.Image(0).Width(), 32);
+        EXPECT_EQ(icon.Image(0).Height(), 32);
+        EXPECT_EQ(icon.Image(0).BitDepth, 32);
+    }
+    std::unique_ptr<TmyIcon> reference;
+    ASSERT_TRUE(TmyIcoIO(false).LoadFromBytes(reference, glimt::test::IconFileOf(1, {exact})));
+    EXPECT_TRUE(Image0(m_main->Desk(2)).SamePixels(reference->Image(0)));
+    EXPECT_EQ(Image0(m_main->Desk(3)).BitDepth, 4);
+    EXPECT_TRUE(dialog->GroupExtracted);
 
     // A file with no icons.
-    TfrmExtract* dialog = m_main->ExtractDialog();
     dialog->FileName = m_files.Write(QStringLiteral("plain.exe"), QByteArray(100, 'x'));
     dialog->FormShow();
     EXPECT_EQ(dialog->Thumbnails->Count(), 0);
     EXPECT_FALSE(dialog->btnExtract->isEnabled());
     EXPECT_FALSE(dialog->lblNoIcon->isHidden());
     dialog->btnExtract->click();
-    EXPECT_EQ(m_main->DeskCount(), 2);
+    EXPECT_EQ(m_main->DeskCount(), 3);
+}
+
+TEST_F(ImportTest, ExtractOfARealAnimatedCursorGivesItsFramesExactly)
+{
+    GLIMT_REQUIRE_TESTDATA();
+    const QString folder = glimt::test::TestDataDir() + QStringLiteral("/ani-kde");
+    if (!QFileInfo::exists(folder + QStringLiteral("/test.ani")))
+        GTEST_SKIP() << "ani-kde is not present";
+    TfrmExtract* dialog = m_main->ExtractDialog();
+    dialog->FileName = folder + QStringLiteral("/test.ani");
+    dialog->FormShow();
+    ASSERT_EQ(dialog->Thumbnails->Count(), 3);
+    for (int t = 1; t < 3; ++t)
+        dialog->Thumbnails->SelectItem(t);
+    dialog->btnExtract->click();
+    EXPECT_EQ(m_dialogs.BoxCount(), 0);
+    ASSERT_EQ(m_main->DeskCount(), 3);
+    // Each frame exactly as its own bytes in the file read, and as the picture of it that came
+    // with the file shows it. That picture went through premultiplied colour: where alpha is
+    // partial its colour may be one off the file's.
+    std::vector<QByteArray> frames;
+    ASSERT_TRUE(glimt::ReadAniFrames(glimt::test::ReadBytes(dialog->FileName), frames));
+    ASSERT_EQ(frames.size(), 3u);
+    for (int slot = 1; slot <= 3; ++slot) {
+        SCOPED_TRACE(slot);
+        const TmyImagePal& image = Image0(m_main->Desk(slot));
+        std::unique_ptr<TmyIcon> own;
+        ASSERT_TRUE(TmyIcoIO(false).LoadFromBytes(own, frames[std::size_t(slot - 1)]));
+        EXPECT_TRUE(image.SamePixels(own->Image(0)));
+        const QImage png = QImage(folder + QStringLiteral("/test_%1.png").arg(slot)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(QSize(image.Width(), image.Height()), png.size());
+        EXPECT_EQ(image.BitDepth, 32);
+        int differing = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) {
+                const QRgb want = png.pixel(x, y);
+                const TmyPixel got = image.Pixel(x, y);
+                const int slack = got.A == 255 ? 0 : 1;
+                if (got.A != qAlpha(want)
+                    || (got.A != 0
+                        && (std::abs(got.R - qRed(want)) > slack || std::abs(got.G - qGreen(want)) > slack
+                            || std::abs(got.B - qBlue(want)) > slack)))
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(ImportTest, ExtractStopsAtTheTwentiethWindowKeepingTheDocumentsMade)
