@@ -23,18 +23,29 @@
 
 namespace glimt {
 
-std::int64_t StoredImageSize(const TmyImagePal& image)
+std::int64_t StoredImageSize(const TmyImagePal& image, bool compress)
 {
+    // As the writer chooses the form of each image.
+    if (compress && image.Width() == 256 && image.Height() == 256)
+        return TmyIcoIO::PngByteSize(image);
     return 40 + TmyIcoIO::XorDataSize(image.Height(), image.Width(), image.BitDepth)
            + TmyIcoIO::AndMaskSize(image.Height(), image.Width());
 }
 
-std::int64_t StoredIconSize(const TmyIcon& icon)
+std::int64_t StoredIconSize(const std::vector<std::int64_t>& imageSizes)
 {
-    std::int64_t total = 0;
+    std::int64_t total = 6 + 16 * std::int64_t(imageSizes.size());
+    for (std::int64_t size : imageSizes)
+        total += size;
+    return total;
+}
+
+std::int64_t StoredIconSize(const TmyIcon& icon, bool compress)
+{
+    std::vector<std::int64_t> sizes;
     for (int i = 0; i < icon.Count(); ++i)
-        total += StoredImageSize(icon.Image(i));
-    return total + 16 * std::int64_t(icon.Count()) + 6;
+        sizes.push_back(StoredImageSize(icon.Image(i), compress));
+    return StoredIconSize(sizes);
 }
 
 } // namespace glimt
@@ -159,6 +170,8 @@ void TfrmProperties::FormActivate()
     const int step = std::max(kLineStep, QFontMetrics(font()).height() + 1);
     const int rowHeight = std::max(kRowHeight, kFirstLine + 3 * step + 5);
     int textWidth = 0;
+    // Each image is measured once, for its row and for the file's size.
+    std::vector<std::int64_t> sizes;
     for (int i = 0; i < icon->Count(); ++i) {
         const TmyImagePal& image = icon->Image(i);
         const int top = rowHeight * i;
@@ -170,8 +183,8 @@ void TfrmProperties::FormActivate()
         row.Type = MakeLabel(m_rowsHost, nullptr, glimt::MsgI("msglblType", "Data Type: %i1 bits", image.BitDepth));
         row.Dimension = MakeLabel(m_rowsHost, nullptr,
                                   glimt::MsgII("msglblDim", "Dimension: %i1 x %i2", image.Width(), image.Height()));
-        row.Size = MakeLabel(m_rowsHost, nullptr,
-                             glimt::MsgI("msglblSize", "Size: %i1 bytes", glimt::StoredImageSize(image)));
+        sizes.push_back(glimt::StoredImageSize(image, Options().Compress));
+        row.Size = MakeLabel(m_rowsHost, nullptr, glimt::MsgI("msglblSize", "Size: %i1 bytes", sizes.back()));
         int line = 0;
         for (QLabel* label : {row.Type, row.Dimension, row.Size}) {
             const QSize hint = label->sizeHint();
@@ -187,7 +200,7 @@ void TfrmProperties::FormActivate()
     const int rowsWidth = std::max(kLabelLeft + textWidth + 4, ScrollBox1->viewport()->width());
     m_rowsHost->resize(rowsWidth, rowHeight * icon->Count());
     ScrollBox1->setMinimumWidth(kLabelLeft + textWidth + 4 + bar);
-    lblSize->setText(glimt::MsgI("msglblSize", "Size: %i1 bytes", glimt::StoredIconSize(*icon)));
+    lblSize->setText(glimt::MsgI("msglblSize", "Size: %i1 bytes", glimt::StoredIconSize(sizes)));
 }
 
 void TfrmProperties::FormHide()

@@ -14,18 +14,22 @@ class TmyImagePal;
 
 namespace glimt {
 
-// Bytes an image takes in an icon file in bitmap form: the 40-byte header, the palette and
-// colour rows, and the mask rows. (The PNG form of large images is not counted.)
-std::int64_t StoredImageSize(const TmyImagePal& image);
-// Bytes of the whole icon file: every image in bitmap form, the 6-byte header and a 16-byte
-// directory entry per image.
-std::int64_t StoredIconSize(const TmyIcon& icon);
+// Bytes an image takes in the icon file the writer makes: the PNG it writes for a 256 x 256
+// image when `compress` is set (encoded to be measured), else the bitmap form: the 40-byte
+// header, the palette and colour rows, and the mask rows.
+std::int64_t StoredImageSize(const TmyImagePal& image, bool compress);
+// Bytes of the icon file the writer makes of `icon`: the 6-byte header, a 16-byte directory
+// entry per image and every image as StoredImageSize counts it. For a document saved and not
+// changed since, the size of its file.
+std::int64_t StoredIconSize(const TmyIcon& icon, bool compress);
+// The same from the images' stored sizes, already measured.
+std::int64_t StoredIconSize(const std::vector<std::int64_t>& imageSizes);
 
 } // namespace glimt
 
 // The properties dialog: the active document's file name and folder, its image count and
 // file size, and a row per image with a preview, the colour depth, the dimensions and the
-// stored size. It changes nothing. The rows are built each time the dialog is shown, for the
+// stored size. Sizes are what saving writes with the compression setting as it stands. It changes nothing. The rows are built each time the dialog is shown, for the
 // document window given to ShowFor, and freed when it hides.
 class TfrmProperties : public QDialog {
     Q_OBJECT
