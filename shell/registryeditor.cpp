@@ -188,7 +188,8 @@ bool IsContextMenuSet(const QString& programPath)
 void AddContextMenu(const QString& programPath)
 {
     // File managers offer it under "Open With" by its name. Every type of file derives from
-    // application/octet-stream: naming it is how an entry says "any file".
+    // application/octet-stream: naming it is how an entry says "any file" (where the file
+    // manager follows that derivation; see the header).
     WriteEntry(kOpenEntry, QStringLiteral("Glimt"), programPath, QStringLiteral("application/octet-stream;"));
 }
 

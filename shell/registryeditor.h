@@ -5,9 +5,16 @@
 // in $XDG_DATA_HOME/applications (else ~/.local/share/applications) and the per-user defaults
 // in $XDG_CONFIG_HOME/mimeapps.list (else ~/.config/mimeapps.list).
 //
-//   "glimt-open.desktop"   the "Open with Glimt" entry that file managers offer for any file
-//                          (every type derives from application/octet-stream); it is no
-//                          application of its own and the application menus do not list it;
+//   "glimt-open.desktop"   the "Open with Glimt" entry, for any file: it names
+//                          application/octet-stream, from which the type database derives
+//                          every type of file. File managers that follow the derivation (Qt's
+//                          and KDE's) offer it for every file; those built on GIO look up a
+//                          file's own type and its declared parents only, and offer it for
+//                          files of no more precise type. Naming more types would not do
+//                          better: an entry of the user's own folder is the first candidate
+//                          for every type it names, so it would open every file whose type has
+//                          no default set. It is no application of its own and the
+//                          application menus do not list it;
 //   "glimt-icon.desktop"   the handler of icon files, named as the default of
 //                          image/vnd.microsoft.icon in "[Default Applications]" while
 //                          associated; the default it replaced is kept in the group
