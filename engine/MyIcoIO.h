@@ -7,6 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+namespace glimt {
+class ByteSource;
+}
 
 // The 40-byte bitmap header that starts an icon image stored as a bitmap.
 struct TBitmapInfoHeader {
@@ -84,7 +89,25 @@ public:
     static QByteArray ImageToPng(const TmyImagePal& image);
 
 private:
-    int ReadEntries(TmyIcon& icon, const std::uint8_t* data, std::size_t size, int count);
+    struct DirEntry;
+    class UsedRanges;
+    // What became of one directory entry: read, refused with a message of its own, or skipped
+    // as damaged.
+    enum class EntryResult { Read, Refused, Damaged };
+
+    bool Load(std::unique_ptr<TmyIcon>& icon, glimt::ByteSource& source, const QString& fileName);
+    // The `count` entries after the header; false when they do not all lie inside the data.
+    static bool ReadDirectory(glimt::ByteSource& source, int count, std::vector<DirEntry>& entries);
+    EntryResult ReadEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& entry, UsedRanges& used) const;
+    EntryResult ReadBitmapEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& entry,
+                                const TBitmapInfoHeader& header, UsedRanges& used) const;
+    EntryResult ReadPngEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& entry, int bitDepth,
+                             UsedRanges& used) const;
+    // The palette (`stored` entries) and colour rows of a bitmap at `data` into the image, which
+    // has the bitmap's size and depth. Returns the OR of the alpha bytes of a 32-bit bitmap.
+    static std::uint8_t ReadDib(TmyImagePal& image, const std::uint8_t* data, int stored);
+    // The mask rows at `data`: every pixel whose bit is set becomes transparent black.
+    static void ReadAndMask(TmyImagePal& image, const std::uint8_t* data);
     void ReportInvalidFormat(const QString& fileName) const;
     void WriteDib(QByteArray& out, const TmyImagePal& image) const;
 };

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,52 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes)
     if (f.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, f.errorString()), path);
     return bytes;
+}
+
+const std::uint8_t* MemorySource::View(std::uint64_t offset, std::uint64_t n)
+{
+    if (offset > Size() || n > Size() - offset)
+        return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(m_bytes.constData()) + offset;
+}
+
+FileSource::FileSource(const QString& path) : m_path(path)
+{
+    OpenRegularFileForReading(m_file, path);
+    m_size = std::uint64_t(std::max<qint64>(m_file.size(), 0));
+}
+
+const std::uint8_t* FileSource::View(std::uint64_t offset, std::uint64_t n)
+{
+    if (offset > m_size || n > m_size - offset)
+        return nullptr;
+    const auto held = std::uint64_t(m_buffer.size());
+    if (offset >= m_bufferAt && offset - m_bufferAt <= held && n <= held - (offset - m_bufferAt))
+        return reinterpret_cast<const std::uint8_t*>(m_buffer.constData()) + (offset - m_bufferAt);
+    const std::uint64_t want = std::min(std::max(n, Window), m_size - offset);
+    if (want > std::uint64_t(std::numeric_limits<qsizetype>::max()))
+        return nullptr;
+    m_buffer.resize(qsizetype(want));
+    m_bufferAt = offset;
+    std::uint64_t got = 0;
+    while (got < want) {
+        const ssize_t r = ::pread(m_file.handle(), m_buffer.data() + got, std::size_t(want - got), off_t(offset + got));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            m_buffer.clear();
+            throw FileError(QStringLiteral("Cannot read file \"%1\": %2")
+                                .arg(DisplayFileName(m_path), QString::fromLocal8Bit(std::strerror(error))),
+                            m_path);
+        }
+        if (r == 0)
+            break;
+        got += std::uint64_t(r);
+    }
+    m_bytesRead += got;
+    m_buffer.truncate(qsizetype(got));
+    return got >= n ? reinterpret_cast<const std::uint8_t*>(m_buffer.constData()) : nullptr;
 }
 
 namespace {
