@@ -27,6 +27,10 @@ constexpr int MaxSide = 256;
 constexpr std::size_t HeaderBytes = 6;
 constexpr std::size_t EntryBytes = 16;
 constexpr std::size_t BitmapHeaderBytes = 40;
+// The most bytes a PNG entry may take. An image the reader accepts is at most 256 x 256: even
+// at 16 bits per sample with alpha and no compression its rows are 0.5 MB, so a longer stream
+// is damaged and is not read.
+constexpr std::uint64_t MaxPngEntryBytes = std::uint64_t(64) << 20;
 
 std::uint64_t Pad4(std::uint64_t n)
 {
@@ -244,7 +248,9 @@ void TmyIcoIO::ReportInvalidFormat(const QString& fileName) const
 
 bool TmyIcoIO::LoadFromFile(std::unique_ptr<TmyIcon>& icon, const QString& fileName)
 {
-    glimt::MemorySource source(glimt::ReadWholeFile(fileName));
+    // Only the header, the directory and the bytes each entry names are read: what a load
+    // costs follows the images, whatever the size of the file.
+    glimt::FileSource source(fileName);
     return Load(icon, source, fileName);
 }
 
@@ -267,25 +273,30 @@ bool TmyIcoIO::Load(std::unique_ptr<TmyIcon>& icon, glimt::ByteSource& source, c
         ReportInvalidFormat(fileName);
         return false;
     }
-    icon = std::make_unique<TmyIcon>();
-    icon->Kind = type == 1 ? 0 : 1;
+    // The new document reaches the caller when the load ends, not when a read fails midway.
+    auto loaded = std::make_unique<TmyIcon>();
+    const auto give = [&](bool result) {
+        icon = std::move(loaded);
+        return result;
+    };
+    loaded->Kind = type == 1 ? 0 : 1;
     Entries = std::max<int>(count, 0);
     // A file without entries holds no image; with a name to give, that is said.
     if (count <= 0) {
         if (!fileName.isEmpty())
             ReportInvalidFormat(fileName);
-        return false;
+        return give(false);
     }
     // The whole directory must lie inside the file before any of it is believed.
     std::vector<DirEntry> entries;
     if (!ReadDirectory(source, count, entries)) {
         ReportInvalidFormat(fileName);
-        return false;
+        return give(false);
     }
     UsedRanges used;
     int read = 0;
     for (const DirEntry& e : entries) {
-        switch (ReadEntry(*icon, source, e, used)) {
+        switch (ReadEntry(*loaded, source, e, used)) {
         case EntryResult::Read: ++read; break;
         case EntryResult::Damaged: ++DamagedEntries; break;
         case EntryResult::Refused: break;
@@ -300,9 +311,9 @@ bool TmyIcoIO::Load(std::unique_ptr<TmyIcon>& icon, glimt::ByteSource& source, c
                           TMsgKind::Warning);
     }
     if (read == 0)
-        return false;
-    SortImages(*icon);
-    return true;
+        return give(false);
+    SortImages(*loaded);
+    return give(true);
 }
 
 bool TmyIcoIO::ReadDirectory(glimt::ByteSource& source, int count, std::vector<DirEntry>& entries)
@@ -427,7 +438,7 @@ void TmyIcoIO::ReadAndMask(TmyImagePal& img, const std::uint8_t* p)
 TmyIcoIO::EntryResult TmyIcoIO::ReadPngEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& e, int depth,
                                              UsedRanges& used) const
 {
-    const std::uint64_t available = source.Size() - e.ImageOffset;
+    const std::uint64_t available = std::min(source.Size() - e.ImageOffset, MaxPngEntryBytes);
     int pw = 0, ph = 0;
     const std::uint8_t* head = source.View(e.ImageOffset, BitmapHeaderBytes);
     if (!head || !glimt::PngDimensions(head, BitmapHeaderBytes, pw, ph))

@@ -39,7 +39,9 @@ public:
 
     // Reads a file. On a valid header `icon` receives a new document (also when the result is
     // false); on an invalid one it is left alone. True when at least one image was read; the
-    // images are then in editing order. Throws glimt::FileError when the file cannot be read.
+    // images are then in editing order. Throws glimt::FileError when the file cannot be read
+    // (and `icon` is then left alone too). Only the header, the directory and the bytes its
+    // entries name are read, so a file of any size costs what its images cost.
     // Besides the messages of single entries (too big, unsupported depth), a load names the
     // file when it went wrong: "Invalid File Format!" and the name (an error) when the header
     // or the directory is refused, when there are no entries, or when no image could be read

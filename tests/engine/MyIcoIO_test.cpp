@@ -3,6 +3,8 @@
 #include "engine/ByteReader.h"
 #include "engine/Errors.h"
 #include "engine/PngCodec.h"
+#include "engine/SafeFile.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/IcoBuilder.h"
 #include "tests/support/TestPaths.h"
 
@@ -51,8 +53,55 @@ struct Loaded {
     QStringList messages;
 };
 
+void ExpectSameDocument(const TmyIcon& a, const TmyIcon& b)
+{
+    EXPECT_EQ(a.Kind, b.Kind);
+    ASSERT_EQ(a.Count(), b.Count());
+    EXPECT_EQ(a.Current, b.Current);
+    for (int i = 0; i < a.Count(); ++i) {
+        const TmyImagePal& x = a.Image(i);
+        const TmyImagePal& y = b.Image(i);
+        EXPECT_EQ(x.BitDepth, y.BitDepth) << i;
+        EXPECT_TRUE(x.SamePixels(y)) << i;
+        EXPECT_EQ(x.Palette, y.Palette) << i;
+    }
+}
+
+// The file is read piece by piece (only where its directory points) and bytes in memory are
+// read as they lie: both roads must come to the same document, the same messages and the same
+// count of damaged images. Every load of these tests takes both and compares them.
+void ExpectFileReadAsBytes(const QByteArray& bytes, bool showMessages)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("same.ico");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    FakePrompts prompts;
+    glimt::ScopedPrompts scope(&prompts);
+    TmyIcoIO fromBytes(showMessages), fromFile(showMessages);
+    std::unique_ptr<TmyIcon> a, b;
+    const bool okBytes = fromBytes.LoadFromBytes(a, bytes, path);
+    const QStringList bytesMessages = prompts.Texts();
+    prompts.boxes.clear();
+    const bool okFile = fromFile.LoadFromFile(b, path);
+    EXPECT_EQ(okFile, okBytes);
+    EXPECT_EQ(prompts.Texts(), bytesMessages);
+    EXPECT_EQ(fromFile.Entries, fromBytes.Entries);
+    EXPECT_EQ(fromFile.DamagedEntries, fromBytes.DamagedEntries);
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (a)
+        ExpectSameDocument(*a, *b);
+}
+
 Loaded Load(const QByteArray& bytes, bool showMessages = true)
 {
+    {
+        SCOPED_TRACE("read from a file");
+        ExpectFileReadAsBytes(bytes, showMessages);
+    }
     FakePrompts prompts;
     glimt::ScopedPrompts scope(&prompts);
     Loaded l;
@@ -879,6 +928,17 @@ TEST(TmyIcoIO, DamagedFileIsNamedWithTheImagesItLost)
         end = std::max<std::uint64_t>(end, EntryAt(whole, i).offset + EntryAt(whole, i).size);
     IcoBuilder tooBig;
     tooBig.AddDib(Dib(512, 512, 1));
+    // A PNG whose chunks are whole but whose image data does not inflate.
+    QByteArray undecodable = glimt::test::QtPngBytes(QImage(3, 2, QImage::Format_ARGB32));
+    const qsizetype idat = undecodable.indexOf("IDAT");
+    ASSERT_GT(idat, 0);
+    qsizetype idatLength = 0;
+    for (qsizetype i = idat - 4; i < idat; ++i)
+        idatLength = (idatLength << 8) | std::uint8_t(undecodable[i]);
+    undecodable.replace(idat + 4, idatLength, QByteArray(idatLength, '\xFF'));
+    IcoBuilder brokenPng;
+    brokenPng.AddDib(Dib(16, 16, 32));
+    brokenPng.AddPng(undecodable, 3, 2, 32);
 
     QTemporaryDir dir;
     struct Row {
@@ -898,6 +958,8 @@ TEST(TmyIcoIO, DamagedFileIsNamedWithTheImagesItLost)
          [](const QString& path) { return QStringList{"Invalid File Format!\n" + path}; }},
         {"only a refused image", tooBig.Build(), false, 0,
          [](const QString&) { return QStringList{"Image ignored: Too big (512x512)"}; }},
+        {"a PNG that does not decode beside a good image", brokenPng.Build(), true, 1,
+         [](const QString& path) { return QStringList{path + " is damaged: 1 of its 2 images could not be read."}; }},
     };
     for (const Row& r : rows) {
         for (bool show : {true, false}) {
@@ -919,6 +981,76 @@ TEST(TmyIcoIO, DamagedFileIsNamedWithTheImagesItLost)
             }
             ASSERT_NE(icon, nullptr);
             EXPECT_EQ(icon->Count(), r.count);
+        }
+    }
+}
+
+namespace {
+
+// Bytes this process has read through the system so far; -1 where /proc does not say.
+qint64 ProcessBytesRead()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// A file of 900 MB (sparse: its gap takes no disk space) whose directory names two small
+// images, one after the directory and one at the far end, opens as an icon and as a cursor
+// reading little more than those images. The PNG entry's directory size is wrong on purpose
+// (its length is that of its chunks), and an icon file larger than any picture the program
+// reads whole is no reason to refuse it.
+TEST(TmyIcoIO, LargeFileCostsWhatItsImagesCost)
+{
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            picture.setPixel(x, y, qRgba(x * 16, y * 16, 90, 255 - x - y));
+    const QByteArray png = glimt::test::QtPngBytes(picture);
+    const auto pngAt = std::uint32_t(fileBytes - png.size());
+    QTemporaryDir dir;
+    for (std::uint16_t type : {1, 2}) {
+        SCOPED_TRACE(type == 1 ? "icon" : "cursor");
+        IcoBuilder compact(type);
+        compact.AddDib(Dib(32, 32, 32));
+        compact.AddPng(png, 16, 16, 32);
+        IcoBuilder sparse = compact;
+        sparse.Entries[1].Data.clear();
+        sparse.Entries[1].Offset = pngAt;
+        sparse.Entries[1].BytesInRes = 0xFFFFFFFFu;
+
+        const QString path = dir.filePath(type == 1 ? "large.ico" : "large.cur");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(sparse.Build());
+        ASSERT_TRUE(f.resize(pngAt));
+        ASSERT_TRUE(f.seek(pngAt));
+        f.write(png);
+        f.close();
+        ASSERT_EQ(QFileInfo(path).size(), fileBytes);
+
+        glimt::test::HeapPeak heap;
+        heap.Start();
+        const qint64 readBefore = ProcessBytesRead();
+        std::unique_ptr<TmyIcon> icon;
+        TmyIcoIO io(false);
+        ASSERT_TRUE(io.LoadFromFile(icon, path));
+        const qint64 read = ProcessBytesRead() - readBefore;
+        const std::size_t peak = heap.Peak();
+        EXPECT_EQ(io.DamagedEntries, 0);
+        ExpectSameDocument(*icon, *Load(compact.Build()).icon);
+        if (readBefore >= 0) {
+            EXPECT_LT(read, 1 << 20);
+        }
+        if (glimt::test::HeapPeak::Available()) {
+            EXPECT_LT(peak, std::size_t(4) << 20);
         }
     }
 }
@@ -965,6 +1097,7 @@ TEST(TmyIcoIO, EveryCorpusFileLoadsOrIsRefused)
             TmyIcoIO io(true);
             bool ok = false;
             ASSERT_NO_THROW(ok = io.LoadFromFile(icon, path));
+            ExpectFileReadAsBytes(glimt::ReadWholeFile(path), true);
             if (ok) {
                 ++loaded;
                 ASSERT_GT(icon->Count(), 0);
