@@ -197,6 +197,37 @@ void BuildPaletteOf(TmyImagePal& img, const std::vector<TmyPixel>& firstMet)
     img.Palette = std::move(colours.Palette);
 }
 
+// True when `pixels` hold at most `limit` (at most 256) distinct colours, every transparent
+// pixel counted as black: the colours a palette built from them takes.
+bool AtMostColours(const TmyPixel* pixels, std::size_t n, int limit)
+{
+    glimt::ColourSet met;
+    int found = 0;
+    std::uint32_t last = 0xFFFFFFFFu;
+    for (const TmyPixel* p = pixels; p != pixels + n; ++p) {
+        const std::uint32_t rgb = p->A == 0 ? 0 : std::uint32_t(p->R) | (std::uint32_t(p->G) << 8) | (std::uint32_t(p->B) << 16);
+        if (rgb == last)
+            continue;
+        last = rgb;
+        if (met.Insert(rgb) && ++found > limit)
+            return false;
+    }
+    return true;
+}
+
+// Whether the pixels of a PNG entry can be held at `depth` as they are: below 32 bits alpha is
+// 0 or 255 only, and at 1, 4 and 8 bits every colour needs an entry of the palette. `colours`
+// are the pixels, or the colours a palette PNG uses (fewer to look at, the same answer).
+bool PixelsFitDepth(const TmyPixel* colours, std::size_t n, int depth)
+{
+    if (depth >= 32)
+        return true;
+    if (std::any_of(colours, colours + n, [](const TmyPixel& p) { return p.A != 0 && p.A != 255; }))
+        return false;
+    const int entries = TmyImagePal::PaletteSizeFor(depth);
+    return entries == 0 || AtMostColours(colours, n, entries);
+}
+
 } // namespace
 
 // One entry of the directory, as stored.
@@ -453,12 +484,9 @@ TmyIcoIO::EntryResult TmyIcoIO::ReadPngEntry(TmyIcon& icon, glimt::ByteSource& s
     const std::uint8_t* png = source.View(e.ImageOffset, length);
     if (!png)
         return EntryResult::Damaged;
-    // The PNG's alpha (its alpha channel or tRNS) is kept as it is at 32 bits and cut to 0 or
-    // 255 below, as every image of fewer bits holds it.
     TmyImage decoded;
     std::vector<TmyPixel> firstMet;
     glimt::PngReadOptions options;
-    options.CutAlpha = depth < 32;
     options.FirstMet = TmyImagePal::PaletteSizeFor(depth) > 0 ? &firstMet : nullptr;
     try {
         decoded = glimt::DecodePng(png, std::size_t(length), options);
@@ -467,12 +495,30 @@ TmyIcoIO::EntryResult TmyIcoIO::ReadPngEntry(TmyIcon& icon, glimt::ByteSource& s
     } catch (const std::bad_alloc&) {
         return EntryResult::Damaged;
     }
+    // The directory's depth is kept where the pixels fit it. Pixels it cannot hold (alpha
+    // between 0 and 255, more colours than its palette has) are read at 32 bits, the depth of
+    // such data, rather than cut to the depth and fitted to a palette that misses colours.
+    const bool paletteColours = !firstMet.empty();
+    const TmyPixel* colours = paletteColours ? firstMet.data() : decoded.Data();
+    const std::size_t count = paletteColours ? firstMet.size() : decoded.PixelCount();
+    if (!PixelsFitDepth(colours, count, depth))
+        depth = 32;
+    // Below 32 bits a transparent pixel is transparent black; the pass is saved where every
+    // transparent pixel is already (as in most files).
+    const bool clearColours = depth < 32 && std::any_of(colours, colours + count, [](const TmyPixel& p) {
+        return p.A == 0 && !(p == TmyPixel{});
+    });
     // The decoded pixels move into the new image rather than being copied.
     TmyImagePal& img = icon.AddImage(1, 1, depth);
     static_cast<TmyImage&>(img) = std::move(decoded);
     img.UpdateZoom();
-    if (img.Palette)
+    if (clearColours)
+        img.CutAlphaToDepth();
+    if (img.Palette) {
+        for (TmyPixel& c : firstMet)
+            c = glimt::CutAlphaBelow32(c);
         BuildPaletteOf(img, firstMet);
+    }
     return EntryResult::Read;
 }
 

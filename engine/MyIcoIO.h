@@ -30,7 +30,9 @@ struct TBitmapInfoHeader {
 
 // Reads icon (".ico") and cursor (".cur") files into documents and writes icon files.
 // Images are stored in a file as bitmaps (palette, colour rows, 1-bit mask) or as complete PNG
-// files. Messages go through glimt::Prompts() and are dropped when ShowMessages is false.
+// files. A PNG image takes the depth its directory entry gives where its pixels fit that depth,
+// else (alpha between 0 and 255, more colours than the palette holds) 32 bits. Messages go
+// through glimt::Prompts() and are dropped when ShowMessages is false.
 class TmyIcoIO {
 public:
     explicit TmyIcoIO(bool showMessages) : ShowMessages(showMessages) {}
