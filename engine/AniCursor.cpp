@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace glimt {
 
@@ -73,10 +74,10 @@ bool ReadAniFrames(ByteSource& source, std::vector<QByteArray>& frames)
             Chunk frame;
             while (ChunkAt(source, at, listEnd, frame) && frame.data + frame.size <= listEnd) {
                 if (frame.Is("icon")) {
-                    const std::uint8_t* bytes = source.View(frame.data, frame.size);
-                    if (!bytes)
+                    QByteArray bytes;
+                    if (!source.Copy(frame.data, frame.size, bytes))
                         break;
-                    frames.emplace_back(reinterpret_cast<const char*>(bytes), qsizetype(frame.size));
+                    frames.push_back(std::move(bytes));
                 }
                 at = frame.End();
             }

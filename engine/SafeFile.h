@@ -34,6 +34,9 @@ public:
     // The bytes [offset, offset + n), valid until the next View of this source; null when the
     // range does not lie inside the data. Never allocates more than the range when it does.
     virtual const std::uint8_t* View(std::uint64_t offset, std::uint64_t n) = 0;
+    // The same bytes in an array of their own; false (and `out` empty) when the range does not
+    // lie inside the data.
+    virtual bool Copy(std::uint64_t offset, std::uint64_t n, QByteArray& out);
 };
 
 // Bytes in memory (shared with the caller's array, which must not change meanwhile).
@@ -60,10 +63,17 @@ public:
     // Null also when the file has become shorter since it was opened. Throws glimt::FileError
     // when the system fails to read it.
     const std::uint8_t* View(std::uint64_t offset, std::uint64_t n) override;
+    // A range beyond the bytes read last is read straight into `out`, not through them.
+    bool Copy(std::uint64_t offset, std::uint64_t n, QByteArray& out) override;
     // Bytes read from the file so far.
     std::uint64_t BytesRead() const { return m_bytesRead; }
 
 private:
+    // The bytes [offset, offset + n) when the bytes read last hold them, else null.
+    const std::uint8_t* Held(std::uint64_t offset, std::uint64_t n) const;
+    // Reads [offset, offset + n) into `to`; the number of bytes read, fewer at the file's end.
+    std::uint64_t ReadAt(std::uint64_t offset, std::uint64_t n, char* to);
+
     QFile m_file;
     QString m_path;
     std::uint64_t m_size = 0;

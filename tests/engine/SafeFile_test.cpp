@@ -226,6 +226,29 @@ TEST(FileSource, ViewsGiveTheFilesBytesAndReadOnlyWhatTheyCover)
     }
 }
 
+// A copy of a range larger than a window is read into the copy alone: the window read before
+// stays, and nothing is read twice.
+TEST(FileSource, ALargeCopyIsReadOnceAndLeavesTheWindow)
+{
+    constexpr auto window = qsizetype(glimt::FileSource::Window);
+    const QByteArray content = Counting(3 * window);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("counting.bin"));
+    ASSERT_TRUE(WriteBytes(path, content));
+    glimt::FileSource source(path);
+    ASSERT_NE(source.View(0, 8), nullptr);
+    QByteArray copy;
+    ASSERT_TRUE(source.Copy(100, std::uint64_t(2 * window), copy));
+    EXPECT_EQ(copy, content.mid(100, 2 * window));
+    EXPECT_EQ(source.BytesRead(), std::uint64_t(3 * window));
+    ASSERT_TRUE(source.Copy(50, 500, copy)) << "inside the window: no read";
+    EXPECT_EQ(copy, content.mid(50, 500));
+    EXPECT_EQ(source.BytesRead(), std::uint64_t(3 * window));
+    EXPECT_FALSE(source.Copy(std::uint64_t(window), std::uint64_t(2 * window) + 1, copy));
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(source.BytesRead(), std::uint64_t(3 * window));
+}
+
 // A file that becomes shorter after it was opened gives no view of what it lost; one that
 // cannot be opened is refused as a read would refuse it.
 TEST(FileSource, AFileCutShortOrMissingIsRefused)
@@ -238,6 +261,9 @@ TEST(FileSource, AFileCutShortOrMissingIsRefused)
     EXPECT_NE(source.View(0, 1000), nullptr);
     EXPECT_EQ(source.View(500, 1000), nullptr);
     EXPECT_EQ(source.View(std::uint64_t(glimt::FileSource::Window) + 5, 10), nullptr);
+    QByteArray copy;
+    EXPECT_FALSE(source.Copy(500, 2 * glimt::FileSource::Window - 500, copy));
+    EXPECT_TRUE(copy.isEmpty());
 
     EXPECT_THROW(glimt::FileSource(dir.filePath(QStringLiteral("none.bin"))), glimt::FileError);
     ASSERT_TRUE(glimt::test::MakeFifo(dir.filePath(QStringLiteral("fifo.bin"))));
