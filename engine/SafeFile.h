@@ -31,8 +31,8 @@ public:
     virtual ~ByteSource() = default;
     // The number of bytes, fixed when the source is made.
     virtual std::uint64_t Size() const = 0;
-    // The bytes [offset, offset + n), valid until the next View of this source; null when the
-    // range does not lie inside the data. Never allocates more than the range when it does.
+    // The bytes [offset, offset + n), valid until the next View or Copy of this source; null
+    // when the range does not lie inside the data, in which case nothing is allocated.
     virtual const std::uint8_t* View(std::uint64_t offset, std::uint64_t n) = 0;
     // The same bytes in an array of their own; false (and `out` empty) when the range does not
     // lie inside the data.
