@@ -28,8 +28,9 @@ constexpr std::size_t HeaderBytes = 6;
 constexpr std::size_t EntryBytes = 16;
 constexpr std::size_t BitmapHeaderBytes = 40;
 // The most bytes a PNG entry may take. An image the reader accepts is at most 256 x 256: even
-// at 16 bits per sample with alpha and no compression its rows are 0.5 MB, so a longer stream
-// is damaged and is not read.
+// at 16 bits per sample with alpha and no compression its rows are 0.5 MB, and text or colour
+// profile chunks add a few MB at most. A stream whose chunks run on further is taken for
+// damaged without being read.
 constexpr std::uint64_t MaxPngEntryBytes = std::uint64_t(64) << 20;
 
 std::uint64_t Pad4(std::uint64_t n)

@@ -38,8 +38,8 @@ struct OverwriteAllocator : std::allocator<T> {
     }
 };
 
-// A set of up to 256 colours (R, G, B packed as 0xBBGGRR) in a small open-addressed table, so
-// that finding the distinct colours of an image costs one lookup per pixel.
+// A set of a few hundred colours at most (R, G, B packed as 0xBBGGRR) in a small open-addressed
+// table, so that finding the distinct colours of an image costs one lookup per pixel.
 class ColourSet {
 public:
     // True when `rgb` was not in the set yet; it is then added.

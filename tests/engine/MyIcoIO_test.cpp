@@ -1129,6 +1129,25 @@ qint64 ProcessBytesRead()
     return -1;
 }
 
+// Loads `path` and expects the load to have read less than 1 MB of it and to have held less
+// than 4 MB of heap at once (where the sanitizer counts it). The result of LoadFromFile.
+bool LoadCheaply(TmyIcoIO& io, std::unique_ptr<TmyIcon>& icon, const QString& path)
+{
+    glimt::test::HeapPeak heap;
+    heap.Start();
+    const qint64 readBefore = ProcessBytesRead();
+    const bool ok = io.LoadFromFile(icon, path);
+    const qint64 read = ProcessBytesRead() - readBefore;
+    const std::size_t peak = heap.Peak();
+    if (readBefore >= 0) {
+        EXPECT_LT(read, 1 << 20);
+    }
+    if (glimt::test::HeapPeak::Available()) {
+        EXPECT_LT(peak, std::size_t(4) << 20);
+    }
+    return ok;
+}
+
 } // namespace
 
 // A file of 900 MB (sparse: its gap takes no disk space) whose directory names two small
@@ -1166,23 +1185,47 @@ TEST(TmyIcoIO, LargeFileCostsWhatItsImagesCost)
         f.close();
         ASSERT_EQ(QFileInfo(path).size(), fileBytes);
 
-        glimt::test::HeapPeak heap;
-        heap.Start();
-        const qint64 readBefore = ProcessBytesRead();
         std::unique_ptr<TmyIcon> icon;
         TmyIcoIO io(false);
-        ASSERT_TRUE(io.LoadFromFile(icon, path));
-        const qint64 read = ProcessBytesRead() - readBefore;
-        const std::size_t peak = heap.Peak();
+        ASSERT_TRUE(LoadCheaply(io, icon, path));
         EXPECT_EQ(io.DamagedEntries, 0);
         ExpectSameDocument(*icon, *Load(compact.Build()).icon);
-        if (readBefore >= 0) {
-            EXPECT_LT(read, 1 << 20);
-        }
-        if (glimt::test::HeapPeak::Available()) {
-            EXPECT_LT(peak, std::size_t(4) << 20);
-        }
     }
+}
+
+// A PNG entry whose chunks run on for 100 MB (a sparse file) before its end is damaged, and
+// finding that out reads none of those bytes.
+TEST(TmyIcoIO, PngEntryOfEndlessChunksIsDamagedWithoutBeingRead)
+{
+    constexpr std::uint32_t chunkBytes = 100u << 20;
+    const QByteArray good = glimt::test::QtPngBytes(QImage(3, 2, QImage::Format_ARGB32));
+    const qsizetype idat = good.indexOf("IDAT") - 4;
+    ASSERT_GT(idat, 0);
+    // The PNG's signature and header chunk, then an image data chunk of 100 MB and the end.
+    QByteArray head = good.left(idat);
+    head.append(char(chunkBytes >> 24)).append(char(chunkBytes >> 16)).append(char(chunkBytes >> 8)).append(char(chunkBytes));
+    head.append("IDAT");
+    const QByteArray tail = QByteArray(4, '\0') + good.right(12); // the chunk's CRC, then IEND
+
+    IcoBuilder b;
+    b.AddDib(Dib(16, 16, 32));
+    b.AddPng(head, 3, 2, 32);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("endless.ico");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b.Build());
+    ASSERT_TRUE(f.resize(f.size() + chunkBytes));
+    ASSERT_TRUE(f.seek(f.size()));
+    f.write(tail);
+    f.close();
+
+    std::unique_ptr<TmyIcon> icon;
+    TmyIcoIO io(false);
+    EXPECT_TRUE(LoadCheaply(io, icon, path));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Count(), 1);
+    EXPECT_EQ(io.DamagedEntries, 1);
 }
 
 TEST(TmyIcoIO, ShortPaletteDeclaredByClrUsed)
