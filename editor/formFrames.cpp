@@ -10,6 +10,7 @@
 #include "engine/PaletteLibrary.h"
 #include "engine/SafeFile.h"
 #include "engine/TypeCheck.h"
+#include "engine/myUndo.h"
 #include "engine/myimport.h"
 
 #include <QCheckBox>
@@ -56,6 +57,8 @@ bool RunFramesDialog(const QString& fileName, int targetWidth, int targetHeight,
 {
     GifPicture gif;
     try {
+        // The file is read under the busy cursor; the picker that follows is not.
+        const BusyGuard busy;
         if (DetectImageFileType(fileName) != iftGif)
             return false;
         gif = LoadGif(fileName);

@@ -1,9 +1,10 @@
 #include "engine/AniCursor.h"
 
-#include "engine/ByteReader.h"
+#include "engine/SafeFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace glimt {
 
@@ -18,10 +19,12 @@ struct Chunk {
 };
 
 // The chunk header at `pos`, when it lies before `end`.
-bool ChunkAt(const ByteReader& r, std::uint64_t pos, std::uint64_t end, Chunk& c)
+bool ChunkAt(ByteSource& source, std::uint64_t pos, std::uint64_t end, Chunk& c)
 {
-    std::uint8_t h[8];
-    if (pos > end || end - pos < 8 || !r.PeekAt(pos, h, 8))
+    if (pos > end || end - pos < 8)
+        return false;
+    const std::uint8_t* h = source.View(pos, 8);
+    if (!h)
         return false;
     std::memcpy(c.id, h, 4);
     c.data = pos + 8;
@@ -29,65 +32,71 @@ bool ChunkAt(const ByteReader& r, std::uint64_t pos, std::uint64_t end, Chunk& c
     return true;
 }
 
-bool PrintableId(const ByteReader& r, std::uint64_t pos)
+bool PrintableId(ByteSource& source, std::uint64_t pos)
 {
-    std::uint8_t id[4];
-    if (!r.PeekAt(pos, id, 4))
-        return false;
-    return std::all_of(id, id + 4, [](std::uint8_t b) { return b >= 0x20 && b <= 0x7E; });
+    const std::uint8_t* id = source.View(pos, 4);
+    return id && std::all_of(id, id + 4, [](std::uint8_t b) { return b >= 0x20 && b <= 0x7E; });
 }
 
 // Where the sub-chunks of a list really end: after the last one that fits in the list.
-std::uint64_t SubChunksEnd(const ByteReader& r, const Chunk& list, std::uint64_t end)
+std::uint64_t SubChunksEnd(ByteSource& source, const Chunk& list, std::uint64_t end)
 {
     const std::uint64_t listEnd = std::min(list.data + list.size, end);
     std::uint64_t pos = list.data + 4;
     Chunk sub;
-    while (ChunkAt(r, pos, listEnd, sub) && sub.data + sub.size <= listEnd)
+    while (ChunkAt(source, pos, listEnd, sub) && sub.data + sub.size <= listEnd)
         pos = sub.End();
     return pos;
 }
 
 } // namespace
 
-bool ReadAniFrames(const QByteArray& bytes, std::vector<QByteArray>& frames)
+bool ReadAniFrames(ByteSource& source, std::vector<QByteArray>& frames)
 {
     frames.clear();
-    const ByteReader r(bytes);
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "ACON")
+    const std::uint8_t* head = source.View(0, 12);
+    if (!head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "ACON", 4) != 0)
         return false;
     // The size the RIFF header states is not used: writers that misstate an inner size get it
     // wrong too, and the chunks can only end with the data anyway.
-    const std::uint64_t end = std::uint64_t(bytes.size());
+    const std::uint64_t end = source.Size();
 
     std::uint64_t pos = 12;
     Chunk c;
     // Every step moves at least 8 bytes on, so the walk ends with the data.
-    while (ChunkAt(r, pos, end, c)) {
+    while (ChunkAt(source, pos, end, c)) {
         std::uint64_t next = c.End();
         const bool isList = c.Is("LIST") && c.size >= 4;
-        char type[4] = {};
-        if (isList)
-            r.PeekAt(c.data, type, 4);
-        if (isList && std::memcmp(type, "fram", 4) == 0) {
+        const std::uint8_t* type = isList ? source.View(c.data, 4) : nullptr;
+        if (type && std::memcmp(type, "fram", 4) == 0) {
             const std::uint64_t listEnd = std::min(c.data + c.size, end);
             std::uint64_t at = c.data + 4;
             Chunk frame;
-            while (ChunkAt(r, at, listEnd, frame) && frame.data + frame.size <= listEnd) {
-                if (frame.Is("icon"))
-                    frames.push_back(bytes.mid(qsizetype(frame.data), qsizetype(frame.size)));
+            while (ChunkAt(source, at, listEnd, frame) && frame.data + frame.size <= listEnd) {
+                if (frame.Is("icon")) {
+                    QByteArray bytes;
+                    if (!source.Copy(frame.data, frame.size, bytes))
+                        break;
+                    frames.push_back(std::move(bytes));
+                }
                 at = frame.End();
             }
             return true;
         }
-        if (isList && next + 8 <= end && !PrintableId(r, next)) {
-            const std::uint64_t real = SubChunksEnd(r, c, end);
-            if (PrintableId(r, real))
+        if (isList && next + 8 <= end && !PrintableId(source, next)) {
+            const std::uint64_t real = SubChunksEnd(source, c, end);
+            if (PrintableId(source, real))
                 next = real;
         }
         pos = next;
     }
     return true;
+}
+
+bool ReadAniFrames(const QByteArray& bytes, std::vector<QByteArray>& frames)
+{
+    MemorySource source(bytes);
+    return ReadAniFrames(source, frames);
 }
 
 } // namespace glimt

@@ -27,17 +27,11 @@ constexpr int MaxSide = 256;
 constexpr std::size_t HeaderBytes = 6;
 constexpr std::size_t EntryBytes = 16;
 constexpr std::size_t BitmapHeaderBytes = 40;
-
-struct TIconDirEntry {
-    std::uint8_t Width = 0;
-    std::uint8_t Height = 0;
-    std::uint8_t ColorCount = 0;
-    std::uint8_t Reserved = 0;
-    std::uint16_t Planes = 0;   // cursors: hot spot x
-    std::uint16_t BitCount = 0; // cursors: hot spot y
-    std::uint32_t BytesInRes = 0;
-    std::uint32_t ImageOffset = 0;
-};
+// The most bytes a PNG entry may take. An image the reader accepts is at most 256 x 256: even
+// at 16 bits per sample with alpha and no compression its rows are 0.5 MB, and text or colour
+// profile chunks add a few MB at most. A stream whose chunks run on further is taken for
+// damaged without being read.
+constexpr std::uint64_t MaxPngEntryBytes = std::uint64_t(64) << 20;
 
 std::uint64_t Pad4(std::uint64_t n)
 {
@@ -77,42 +71,25 @@ std::uint32_t BigEndian32(const std::uint8_t* p)
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
 
-// Length of the PNG stream at `data`: up to the end of its IEND chunk; 0 when the chunks do not
-// reach an IEND inside the data (such a stream is refused without being decoded).
-std::uint64_t PngStreamLength(const std::uint8_t* data, std::size_t size)
+// Length of the PNG stream at `start` of the source, of which `available` bytes may belong to
+// it: up to the end of its IEND chunk; 0 when the chunks do not reach an IEND inside those bytes
+// (such a stream is refused without being decoded). Only the chunk headers are looked at.
+std::uint64_t PngStreamLength(glimt::ByteSource& source, std::uint64_t start, std::uint64_t available)
 {
     std::uint64_t pos = 8;
-    while (pos + 12 <= size) {
-        const std::uint64_t end = pos + 12 + BigEndian32(data + pos);
-        if (end > size)
+    while (pos + 12 <= available) {
+        const std::uint8_t* chunk = source.View(start + pos, 8);
+        if (!chunk)
             break;
-        if (std::memcmp(data + pos + 4, "IEND", 4) == 0)
+        const std::uint64_t end = pos + 12 + BigEndian32(chunk);
+        if (end > available)
+            break;
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0)
             return end;
         pos = end;
     }
     return 0;
 }
-
-// The byte ranges of the file that images were read from. Every image must come from bytes of
-// its own: a directory whose entries all point at the same data would otherwise make a small
-// file expand into any number of full-size images.
-class UsedRanges {
-public:
-    // Claims [start, end); false when it overlaps a range already claimed.
-    bool Claim(std::uint64_t start, std::uint64_t end)
-    {
-        auto next = m_ranges.lower_bound(start);
-        if (next != m_ranges.end() && next->first < end)
-            return false;
-        if (next != m_ranges.begin() && std::prev(next)->second > start)
-            return false;
-        m_ranges.emplace(start, end);
-        return true;
-    }
-
-private:
-    std::map<std::uint64_t, std::uint64_t> m_ranges;
-};
 
 // The sort shared by the editing and the file order: a stable sort by the keys (equal images
 // keep their order, as with exchanges of neighbours only), then Current := the last image with
@@ -221,7 +198,71 @@ void BuildPaletteOf(TmyImagePal& img, const std::vector<TmyPixel>& firstMet)
     img.Palette = std::move(colours.Palette);
 }
 
+// True when `pixels` hold at most `limit` (at most 256) distinct colours, every transparent
+// pixel counted as black: the colours a palette built from them takes.
+bool AtMostColours(const TmyPixel* pixels, std::size_t n, int limit)
+{
+    glimt::ColourSet met;
+    int found = 0;
+    std::uint32_t last = 0xFFFFFFFFu;
+    for (const TmyPixel* p = pixels; p != pixels + n; ++p) {
+        const std::uint32_t rgb = p->A == 0 ? 0 : std::uint32_t(p->R) | (std::uint32_t(p->G) << 8) | (std::uint32_t(p->B) << 16);
+        if (rgb == last)
+            continue;
+        last = rgb;
+        if (met.Insert(rgb) && ++found > limit)
+            return false;
+    }
+    return true;
+}
+
+// Whether the pixels of a PNG entry can be held at `depth` as they are: below 32 bits alpha is
+// 0 or 255 only, and at 1, 4 and 8 bits every colour needs an entry of the palette. `colours`
+// are the pixels, or the colours a palette PNG uses (fewer to look at, the same answer).
+bool PixelsFitDepth(const TmyPixel* colours, std::size_t n, int depth)
+{
+    if (depth >= 32)
+        return true;
+    if (std::any_of(colours, colours + n, [](const TmyPixel& p) { return p.A != 0 && p.A != 255; }))
+        return false;
+    const int entries = TmyImagePal::PaletteSizeFor(depth);
+    return entries == 0 || AtMostColours(colours, n, entries);
+}
+
 } // namespace
+
+// One entry of the directory, as stored.
+struct TmyIcoIO::DirEntry {
+    std::uint8_t Width = 0;
+    std::uint8_t Height = 0;
+    std::uint8_t ColorCount = 0;
+    std::uint8_t Reserved = 0;
+    std::uint16_t Planes = 0;   // cursors: hot spot x
+    std::uint16_t BitCount = 0; // cursors: hot spot y
+    std::uint32_t BytesInRes = 0;
+    std::uint32_t ImageOffset = 0;
+};
+
+// The byte ranges of the file that images were read from. Every image must come from bytes of
+// its own: a directory whose entries all point at the same data would otherwise make a small
+// file expand into any number of full-size images.
+class TmyIcoIO::UsedRanges {
+public:
+    // Claims [start, end); false when it overlaps a range already claimed.
+    bool Claim(std::uint64_t start, std::uint64_t end)
+    {
+        auto next = m_ranges.lower_bound(start);
+        if (next != m_ranges.end() && next->first < end)
+            return false;
+        if (next != m_ranges.begin() && std::prev(next)->second > start)
+            return false;
+        m_ranges.emplace(start, end);
+        return true;
+    }
+
+private:
+    std::map<std::uint64_t, std::uint64_t> m_ranges;
+};
 
 void TmyIcoIO::ReportMessage(const QString& text, TMsgKind kind) const
 {
@@ -239,14 +280,24 @@ void TmyIcoIO::ReportInvalidFormat(const QString& fileName) const
 
 bool TmyIcoIO::LoadFromFile(std::unique_ptr<TmyIcon>& icon, const QString& fileName)
 {
-    return LoadFromBytes(icon, glimt::ReadWholeFile(fileName), fileName);
+    // Only the header, the directory and the bytes each entry names are read: what a load
+    // costs follows the images, whatever the size of the file.
+    glimt::FileSource source(fileName);
+    return Load(icon, source, fileName);
 }
 
 bool TmyIcoIO::LoadFromBytes(std::unique_ptr<TmyIcon>& icon, const QByteArray& bytes, const QString& fileName)
 {
+    glimt::MemorySource source(bytes);
+    return Load(icon, source, fileName);
+}
+
+bool TmyIcoIO::Load(std::unique_ptr<TmyIcon>& icon, glimt::ByteSource& source, const QString& fileName)
+{
     Entries = 0;
     DamagedEntries = 0;
-    ByteReader r(bytes);
+    const std::uint8_t* head = source.View(0, HeaderBytes);
+    ByteReader r(head, head ? HeaderBytes : 0);
     const std::uint16_t reserved = r.U16();
     const std::uint16_t type = r.U16();
     const std::int16_t count = r.I16();
@@ -254,21 +305,35 @@ bool TmyIcoIO::LoadFromBytes(std::unique_ptr<TmyIcon>& icon, const QByteArray& b
         ReportInvalidFormat(fileName);
         return false;
     }
-    icon = std::make_unique<TmyIcon>();
-    icon->Kind = type == 1 ? 0 : 1;
+    // The new document reaches the caller when the load ends, not when a read fails midway.
+    auto loaded = std::make_unique<TmyIcon>();
+    const auto give = [&](bool result) {
+        icon = std::move(loaded);
+        return result;
+    };
+    loaded->Kind = type == 1 ? 0 : 1;
     Entries = std::max<int>(count, 0);
     // A file without entries holds no image; with a name to give, that is said.
     if (count <= 0) {
         if (!fileName.isEmpty())
             ReportInvalidFormat(fileName);
-        return false;
+        return give(false);
     }
     // The whole directory must lie inside the file before any of it is believed.
-    if (!r.InRange(HeaderBytes, std::uint64_t(count) * EntryBytes)) {
+    std::vector<DirEntry> entries;
+    if (!ReadDirectory(source, count, entries)) {
         ReportInvalidFormat(fileName);
-        return false;
+        return give(false);
     }
-    const int read = ReadEntries(*icon, r.Data(), r.Size(), count);
+    UsedRanges used;
+    int read = 0;
+    for (const DirEntry& e : entries) {
+        switch (ReadEntry(*loaded, source, e, used)) {
+        case EntryResult::Read: ++read; break;
+        case EntryResult::Damaged: ++DamagedEntries; break;
+        case EntryResult::Refused: break;
+        }
+    }
     if (!fileName.isEmpty() && DamagedEntries > 0) {
         if (read == 0)
             ReportInvalidFormat(fileName);
@@ -278,17 +343,20 @@ bool TmyIcoIO::LoadFromBytes(std::unique_ptr<TmyIcon>& icon, const QByteArray& b
                           TMsgKind::Warning);
     }
     if (read == 0)
-        return false;
-    SortImages(*icon);
-    return true;
+        return give(false);
+    SortImages(*loaded);
+    return give(true);
 }
 
-int TmyIcoIO::ReadEntries(TmyIcon& icon, const std::uint8_t* data, std::size_t size, int count)
+bool TmyIcoIO::ReadDirectory(glimt::ByteSource& source, int count, std::vector<DirEntry>& entries)
 {
-    ByteReader dir(data, size);
-    dir.Seek(HeaderBytes);
-    std::vector<TIconDirEntry> entries(static_cast<std::size_t>(count));
-    for (TIconDirEntry& e : entries) {
+    const std::uint64_t bytes = std::uint64_t(count) * EntryBytes;
+    const std::uint8_t* data = source.View(HeaderBytes, bytes);
+    if (!data)
+        return false;
+    ByteReader dir(data, std::size_t(bytes));
+    entries.assign(static_cast<std::size_t>(count), DirEntry{});
+    for (DirEntry& e : entries) {
         e.Width = dir.U8();
         e.Height = dir.U8();
         e.ColorCount = dir.U8();
@@ -298,138 +366,161 @@ int TmyIcoIO::ReadEntries(TmyIcon& icon, const std::uint8_t* data, std::size_t s
         e.BytesInRes = dir.U32();
         e.ImageOffset = dir.U32();
     }
+    return true;
+}
 
-    const bool isCursor = icon.Kind == 1;
-    UsedRanges used;
-    int read = 0;
-    for (const TIconDirEntry& e : entries) {
-        // Entries whose data does not lie inside the file are skipped like refused ones.
-        ByteReader r(data, size);
-        if (!r.Seek(e.ImageOffset) || !r.Has(BitmapHeaderBytes)) {
-            ++DamagedEntries;
-            continue;
-        }
-        const std::uint8_t* start = data + e.ImageOffset;
-        const TBitmapInfoHeader header = ReadBitmapHeader(r);
-
-        if (IsBitmapHeader(header)) {
-            const int w = header.biWidth;
-            const int h = header.biHeight / 2;
-            if (h > MaxSide || w > MaxSide) {
-                ReportMessage(glimt::MsgII("msgBigImg", "Image ignored: Too big (%i1x%i2)", w, h), TMsgKind::Warning);
-                continue;
-            }
-            const int depth = header.biBitCount;
-            if (!IsSupportedDepth(depth)) {
-                ReportMessage(glimt::MsgI("msgNotSupported", "%i1 bit images are not suported!", depth),
-                              TMsgKind::Information);
-                continue;
-            }
-            if (w <= 0 || h <= 0) {
-                ++DamagedEntries;
-                continue;
-            }
-            // A paletted entry stores biClrUsed entries when that is between 1 and the full
-            // count; the rest of the palette keeps its defaults.
-            const int fullPalette = TmyImagePal::PaletteSizeFor(depth);
-            const int stored = header.biClrUsed >= 1 && header.biClrUsed <= std::uint32_t(fullPalette)
-                                   ? int(header.biClrUsed)
-                                   : fullPalette;
-            const std::uint64_t xorRow = RowBytes(w, depth);
-            const std::uint64_t maskRow = RowBytes(w, 1);
-            const std::uint64_t colours = BitmapHeaderBytes + 4 * std::uint64_t(stored) + xorRow * std::uint64_t(h);
-            std::uint64_t total = colours + maskRow * std::uint64_t(h);
-            // Some writers leave the mask out of 32-bit entries, whose alpha is the transparency
-            // anyway; the directory then gives the size of the colours alone.
-            const bool maskLeftOut = depth == 32 && e.BytesInRes >= colours && e.BytesInRes < total;
-            if (maskLeftOut)
-                total = colours;
-            if (!r.InRange(e.ImageOffset, total) || !used.Claim(e.ImageOffset, e.ImageOffset + total)) {
-                ++DamagedEntries;
-                continue;
-            }
-
-            // Every pixel is written below, so the image is not cleared first.
-            TmyImagePal& img = icon.AddImage(1, 1, depth);
-            img.SetSizeForOverwrite(h, w);
-            img.UpdateZoom();
-            const std::uint8_t* p = start + BitmapHeaderBytes;
-            const TmyPixel* pal = nullptr;
-            if (img.Palette) {
-                for (int i = 0; i < stored; ++i, p += 4)
-                    img.Palette->Colors[std::size_t(i)].SetRGB(p[2], p[1], p[0]);
-                pal = img.Palette->Colors.data();
-            }
-            std::uint8_t alphaSeen = 0;
-            for (int y = h - 1; y >= 0; --y, p += xorRow)
-                alphaSeen |= ReadDibRow(p, img.Row(y), w, depth, pal);
-            // At 32 bits the alpha channel is the transparency as soon as any alpha byte is not
-            // 0, and the mask is not consulted: tools set mask bits wherever alpha is below
-            // some threshold, and the mask would wipe every partly transparent pixel. When every
-            // alpha byte is 0 the fourth byte is padding: the image is opaque and the mask gives
-            // the transparency, as at the other depths.
-            bool useMask = !maskLeftOut;
-            if (depth == 32) {
-                TmyPixel* const begin = img.Data();
-                TmyPixel* const end = begin + img.PixelCount();
-                const bool padding = alphaSeen == 0;
-                useMask = useMask && padding;
-                if (padding)
-                    std::for_each(begin, end, [](TmyPixel& px) { px.A = 255; });
-            }
-            for (int y = h - 1; useMask && y >= 0; --y, p += maskRow)
-                ApplyMaskRow(p, img.Row(y), w);
-            ++read;
-            continue;
-        }
-
-        // PNG form. In a cursor the directory's bit count holds the hot spot's row, so its
-        // PNG images are taken as 32 bits.
-        const int depth = isCursor ? 32 : e.BitCount;
-        if (!IsSupportedDepth(depth)) {
-            ReportMessage(glimt::MsgI("msgNotSupported", "%i1 bit images are not suported!", depth), TMsgKind::Information);
-            continue;
-        }
-        const std::size_t available = size - e.ImageOffset;
-        int pw = 0, ph = 0;
-        if (!glimt::PngDimensions(start, available, pw, ph)) {
-            ++DamagedEntries;
-            continue;
-        }
-        if (pw > MaxSide || ph > MaxSide) {
-            ReportMessage(glimt::MsgII("msgBigImg", "Image ignored: Too big (%i1x%i2)", pw, ph), TMsgKind::Warning);
-            continue;
-        }
-        const std::uint64_t length = PngStreamLength(start, available);
-        if (length == 0 || !used.Claim(e.ImageOffset, e.ImageOffset + length)) {
-            ++DamagedEntries;
-            continue;
-        }
-        // The PNG's alpha (its alpha channel or tRNS) is kept as it is at 32 bits and cut to 0
-        // or 255 below, as every image of fewer bits holds it.
-        TmyImage decoded;
-        std::vector<TmyPixel> firstMet;
-        glimt::PngReadOptions options;
-        options.CutAlpha = depth < 32;
-        options.FirstMet = TmyImagePal::PaletteSizeFor(depth) > 0 ? &firstMet : nullptr;
-        try {
-            decoded = glimt::DecodePng(start, std::size_t(length), options);
-        } catch (const glimt::Error&) {
-            ++DamagedEntries;
-            continue;
-        } catch (const std::bad_alloc&) {
-            ++DamagedEntries;
-            continue;
-        }
-        // The decoded pixels move into the new image rather than being copied.
-        TmyImagePal& img = icon.AddImage(1, 1, depth);
-        static_cast<TmyImage&>(img) = std::move(decoded);
-        img.UpdateZoom();
-        if (img.Palette)
-            BuildPaletteOf(img, firstMet);
-        ++read;
+TmyIcoIO::EntryResult TmyIcoIO::ReadEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& e, UsedRanges& used) const
+{
+    // Entries whose data does not lie inside the file are skipped like refused ones.
+    const std::uint8_t* start = source.View(e.ImageOffset, BitmapHeaderBytes);
+    if (!start)
+        return EntryResult::Damaged;
+    ByteReader r(start, BitmapHeaderBytes);
+    const TBitmapInfoHeader header = ReadBitmapHeader(r);
+    if (IsBitmapHeader(header))
+        return ReadBitmapEntry(icon, source, e, header, used);
+    // PNG form. In a cursor the directory's bit count holds the hot spot's row, so its PNG
+    // images are taken as 32 bits.
+    const int depth = icon.Kind == 1 ? 32 : e.BitCount;
+    if (!IsSupportedDepth(depth)) {
+        ReportMessage(glimt::MsgI("msgNotSupported", "%i1 bit images are not suported!", depth), TMsgKind::Information);
+        return EntryResult::Refused;
     }
-    return read;
+    return ReadPngEntry(icon, source, e, depth, used);
+}
+
+TmyIcoIO::EntryResult TmyIcoIO::ReadBitmapEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& e,
+                                                const TBitmapInfoHeader& header, UsedRanges& used) const
+{
+    const int w = header.biWidth;
+    const int h = header.biHeight / 2;
+    if (h > MaxSide || w > MaxSide) {
+        ReportMessage(glimt::MsgII("msgBigImg", "Image ignored: Too big (%i1x%i2)", w, h), TMsgKind::Warning);
+        return EntryResult::Refused;
+    }
+    const int depth = header.biBitCount;
+    if (!IsSupportedDepth(depth)) {
+        ReportMessage(glimt::MsgI("msgNotSupported", "%i1 bit images are not suported!", depth), TMsgKind::Information);
+        return EntryResult::Refused;
+    }
+    if (w <= 0 || h <= 0)
+        return EntryResult::Damaged;
+    // A paletted entry stores biClrUsed entries when that is between 1 and the full count; the
+    // rest of the palette keeps its defaults.
+    const int fullPalette = TmyImagePal::PaletteSizeFor(depth);
+    const int stored = header.biClrUsed >= 1 && header.biClrUsed <= std::uint32_t(fullPalette) ? int(header.biClrUsed)
+                                                                                               : fullPalette;
+    const std::uint64_t colours = BitmapHeaderBytes + 4 * std::uint64_t(stored) + RowBytes(w, depth) * std::uint64_t(h);
+    std::uint64_t total = colours + RowBytes(w, 1) * std::uint64_t(h);
+    // Some writers leave the mask out of 32-bit entries, whose alpha is the transparency anyway;
+    // the directory then gives the size of the colours alone.
+    const bool maskLeftOut = depth == 32 && e.BytesInRes >= colours && e.BytesInRes < total;
+    if (maskLeftOut)
+        total = colours;
+    const std::uint8_t* data = source.View(e.ImageOffset, total);
+    if (!data || !used.Claim(e.ImageOffset, e.ImageOffset + total))
+        return EntryResult::Damaged;
+
+    // Every pixel is written below, so the image is not cleared first.
+    TmyImagePal& img = icon.AddImage(1, 1, depth);
+    img.SetSizeForOverwrite(h, w);
+    img.UpdateZoom();
+    const std::uint8_t alphaSeen = ReadDib(img, data + BitmapHeaderBytes, stored);
+    // At 32 bits the alpha channel is the transparency as soon as any alpha byte is not 0, and
+    // the mask is not consulted: tools set mask bits wherever alpha is below some threshold,
+    // and the mask would wipe every partly transparent pixel. When every alpha byte is 0 the
+    // fourth byte is padding: the image is opaque and the mask gives the transparency, as at
+    // the other depths.
+    bool useMask = !maskLeftOut;
+    if (depth == 32) {
+        const bool padding = alphaSeen == 0;
+        useMask = useMask && padding;
+        if (padding)
+            std::for_each(img.Data(), img.Data() + img.PixelCount(), [](TmyPixel& px) { px.A = 255; });
+    }
+    if (useMask)
+        ReadAndMask(img, data + colours);
+    return EntryResult::Read;
+}
+
+std::uint8_t TmyIcoIO::ReadDib(TmyImagePal& img, const std::uint8_t* p, int stored)
+{
+    const int w = img.Width();
+    const int depth = img.BitDepth;
+    const TmyPixel* pal = nullptr;
+    if (img.Palette) {
+        for (int i = 0; i < stored; ++i, p += 4)
+            img.Palette->Colors[std::size_t(i)].SetRGB(p[2], p[1], p[0]);
+        pal = img.Palette->Colors.data();
+    }
+    const std::uint64_t xorRow = RowBytes(w, depth);
+    std::uint8_t alphaSeen = 0;
+    for (int y = img.Height() - 1; y >= 0; --y, p += xorRow)
+        alphaSeen |= ReadDibRow(p, img.Row(y), w, depth, pal);
+    return alphaSeen;
+}
+
+void TmyIcoIO::ReadAndMask(TmyImagePal& img, const std::uint8_t* p)
+{
+    const std::uint64_t maskRow = RowBytes(img.Width(), 1);
+    for (int y = img.Height() - 1; y >= 0; --y, p += maskRow)
+        ApplyMaskRow(p, img.Row(y), img.Width());
+}
+
+TmyIcoIO::EntryResult TmyIcoIO::ReadPngEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& e, int depth,
+                                             UsedRanges& used) const
+{
+    const std::uint64_t available = std::min(source.Size() - e.ImageOffset, MaxPngEntryBytes);
+    int pw = 0, ph = 0;
+    const std::uint8_t* head = source.View(e.ImageOffset, BitmapHeaderBytes);
+    if (!head || !glimt::PngDimensions(head, BitmapHeaderBytes, pw, ph))
+        return EntryResult::Damaged;
+    if (pw > MaxSide || ph > MaxSide) {
+        ReportMessage(glimt::MsgII("msgBigImg", "Image ignored: Too big (%i1x%i2)", pw, ph), TMsgKind::Warning);
+        return EntryResult::Refused;
+    }
+    const std::uint64_t length = PngStreamLength(source, e.ImageOffset, available);
+    if (length == 0 || !used.Claim(e.ImageOffset, e.ImageOffset + length))
+        return EntryResult::Damaged;
+    const std::uint8_t* png = source.View(e.ImageOffset, length);
+    if (!png)
+        return EntryResult::Damaged;
+    TmyImage decoded;
+    std::vector<TmyPixel> firstMet;
+    glimt::PngReadOptions options;
+    options.FirstMet = TmyImagePal::PaletteSizeFor(depth) > 0 ? &firstMet : nullptr;
+    try {
+        decoded = glimt::DecodePng(png, std::size_t(length), options);
+    } catch (const glimt::Error&) {
+        return EntryResult::Damaged;
+    } catch (const std::bad_alloc&) {
+        return EntryResult::Damaged;
+    }
+    // The directory's depth is kept where the pixels fit it. Pixels it cannot hold (alpha
+    // between 0 and 255, more colours than its palette has) are read at 32 bits, the depth of
+    // such data, rather than cut to the depth and fitted to a palette that misses colours.
+    const bool paletteColours = !firstMet.empty();
+    const TmyPixel* colours = paletteColours ? firstMet.data() : decoded.Data();
+    const std::size_t count = paletteColours ? firstMet.size() : decoded.PixelCount();
+    if (!PixelsFitDepth(colours, count, depth))
+        depth = 32;
+    // Below 32 bits a transparent pixel is transparent black; the pass is saved where every
+    // transparent pixel is already (as in most files).
+    const bool clearColours = depth < 32 && std::any_of(colours, colours + count, [](const TmyPixel& p) {
+        return p.A == 0 && !(p == TmyPixel{});
+    });
+    // The decoded pixels move into the new image rather than being copied.
+    TmyImagePal& img = icon.AddImage(1, 1, depth);
+    static_cast<TmyImage&>(img) = std::move(decoded);
+    img.UpdateZoom();
+    if (clearColours)
+        img.CutAlphaToDepth();
+    if (img.Palette) {
+        for (TmyPixel& c : firstMet)
+            c = glimt::CutAlphaBelow32(c);
+        BuildPaletteOf(img, firstMet);
+    }
+    return EntryResult::Read;
 }
 
 bool TmyIcoIO::SortImages(TmyIcon& icon)

@@ -7,6 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+namespace glimt {
+class ByteSource;
+}
 
 // The 40-byte bitmap header that starts an icon image stored as a bitmap.
 struct TBitmapInfoHeader {
@@ -25,7 +30,9 @@ struct TBitmapInfoHeader {
 
 // Reads icon (".ico") and cursor (".cur") files into documents and writes icon files.
 // Images are stored in a file as bitmaps (palette, colour rows, 1-bit mask) or as complete PNG
-// files. Messages go through glimt::Prompts() and are dropped when ShowMessages is false.
+// files. A PNG image takes the depth its directory entry gives where its pixels fit that depth,
+// else (alpha between 0 and 255, more colours than the palette holds) 32 bits. Messages go
+// through glimt::Prompts() and are dropped when ShowMessages is false.
 class TmyIcoIO {
 public:
     explicit TmyIcoIO(bool showMessages) : ShowMessages(showMessages) {}
@@ -34,7 +41,9 @@ public:
 
     // Reads a file. On a valid header `icon` receives a new document (also when the result is
     // false); on an invalid one it is left alone. True when at least one image was read; the
-    // images are then in editing order. Throws glimt::FileError when the file cannot be read.
+    // images are then in editing order. Throws glimt::FileError when the file cannot be read
+    // (and `icon` is then left alone too). Only the header, the directory and the bytes its
+    // entries name are read, so a file of any size costs what its images cost.
     // Besides the messages of single entries (too big, unsupported depth), a load names the
     // file when it went wrong: "Invalid File Format!" and the name (an error) when the header
     // or the directory is refused, when there are no entries, or when no image could be read
@@ -84,7 +93,25 @@ public:
     static QByteArray ImageToPng(const TmyImagePal& image);
 
 private:
-    int ReadEntries(TmyIcon& icon, const std::uint8_t* data, std::size_t size, int count);
+    struct DirEntry;
+    class UsedRanges;
+    // What became of one directory entry: read, refused with a message of its own, or skipped
+    // as damaged.
+    enum class EntryResult { Read, Refused, Damaged };
+
+    bool Load(std::unique_ptr<TmyIcon>& icon, glimt::ByteSource& source, const QString& fileName);
+    // The `count` entries after the header; false when they do not all lie inside the data.
+    static bool ReadDirectory(glimt::ByteSource& source, int count, std::vector<DirEntry>& entries);
+    EntryResult ReadEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& entry, UsedRanges& used) const;
+    EntryResult ReadBitmapEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& entry,
+                                const TBitmapInfoHeader& header, UsedRanges& used) const;
+    EntryResult ReadPngEntry(TmyIcon& icon, glimt::ByteSource& source, const DirEntry& entry, int bitDepth,
+                             UsedRanges& used) const;
+    // The palette (`stored` entries) and colour rows of a bitmap at `data` into the image, which
+    // has the bitmap's size and depth. Returns the OR of the alpha bytes of a 32-bit bitmap.
+    static std::uint8_t ReadDib(TmyImagePal& image, const std::uint8_t* data, int stored);
+    // The mask rows at `data`: every pixel whose bit is set becomes transparent black.
+    static void ReadAndMask(TmyImagePal& image, const std::uint8_t* data);
     void ReportInvalidFormat(const QString& fileName) const;
     void WriteDib(QByteArray& out, const TmyImagePal& image) const;
 };

@@ -3,6 +3,7 @@
 #include "engine/MyPixel.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -35,6 +36,29 @@ struct OverwriteAllocator : std::allocator<T> {
     {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
+};
+
+// A set of a few hundred colours at most (R, G, B packed as 0xBBGGRR) in a small open-addressed
+// table, so that finding the distinct colours of an image costs one lookup per pixel.
+class ColourSet {
+public:
+    // True when `rgb` was not in the set yet; it is then added.
+    bool Insert(std::uint32_t rgb)
+    {
+        std::size_t h = (rgb * 2654435761u) >> 22;
+        while (m_taken[h] && m_keys[h] != rgb)
+            h = (h + 1) & (TableSize - 1);
+        if (m_taken[h])
+            return false;
+        m_taken[h] = true;
+        m_keys[h] = rgb;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t TableSize = 1024;
+    std::uint32_t m_keys[TableSize];
+    bool m_taken[TableSize] = {};
 };
 } // namespace glimt
 

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,91 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes)
     if (f.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, f.errorString()), path);
     return bytes;
+}
+
+bool ByteSource::Copy(std::uint64_t offset, std::uint64_t n, QByteArray& out)
+{
+    out.clear();
+    const std::uint8_t* bytes = n <= std::uint64_t(std::numeric_limits<qsizetype>::max()) ? View(offset, n) : nullptr;
+    if (!bytes)
+        return false;
+    out = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(n));
+    return true;
+}
+
+const std::uint8_t* MemorySource::View(std::uint64_t offset, std::uint64_t n)
+{
+    if (offset > Size() || n > Size() - offset)
+        return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(m_bytes.constData()) + offset;
+}
+
+FileSource::FileSource(const QString& path) : m_path(path)
+{
+    OpenRegularFileForReading(m_file, path);
+    m_size = std::uint64_t(std::max<qint64>(m_file.size(), 0));
+}
+
+std::uint64_t FileSource::ReadAt(std::uint64_t offset, std::uint64_t n, char* to)
+{
+    std::uint64_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(m_file.handle(), to + got, std::size_t(n - got), off_t(offset + got));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            throw FileError(QStringLiteral("Cannot read file \"%1\": %2")
+                                .arg(DisplayFileName(m_path), QString::fromLocal8Bit(std::strerror(error))),
+                            m_path);
+        }
+        if (r == 0)
+            break;
+        got += std::uint64_t(r);
+    }
+    m_bytesRead += got;
+    return got;
+}
+
+const std::uint8_t* FileSource::Held(std::uint64_t offset, std::uint64_t n) const
+{
+    const auto held = std::uint64_t(m_buffer.size());
+    if (offset < m_bufferAt || offset - m_bufferAt > held || n > held - (offset - m_bufferAt))
+        return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(m_buffer.constData()) + (offset - m_bufferAt);
+}
+
+const std::uint8_t* FileSource::View(std::uint64_t offset, std::uint64_t n)
+{
+    if (offset > m_size || n > m_size - offset)
+        return nullptr;
+    if (const std::uint8_t* held = Held(offset, n))
+        return held;
+    const std::uint64_t want = std::min(std::max(n, Window), m_size - offset);
+    if (want > std::uint64_t(std::numeric_limits<qsizetype>::max()))
+        return nullptr;
+    // Nothing is held while the read is under way, so a read that fails leaves no stale bytes.
+    m_buffer.clear();
+    QByteArray buffer(qsizetype(want), Qt::Uninitialized);
+    buffer.truncate(qsizetype(ReadAt(offset, want, buffer.data())));
+    m_buffer = std::move(buffer);
+    m_bufferAt = offset;
+    return std::uint64_t(m_buffer.size()) >= n ? reinterpret_cast<const std::uint8_t*>(m_buffer.constData()) : nullptr;
+}
+
+bool FileSource::Copy(std::uint64_t offset, std::uint64_t n, QByteArray& out)
+{
+    out.clear();
+    if (offset > m_size || n > m_size - offset || n > std::uint64_t(std::numeric_limits<qsizetype>::max()))
+        return false;
+    if (n <= Window || Held(offset, n))
+        return ByteSource::Copy(offset, n, out);
+    out.resize(qsizetype(n));
+    if (ReadAt(offset, n, out.data()) < n) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdint>
+
 namespace glimt {
 
 // Every routine takes a name's bytes as glimt::FileNameBytes gives them, so that names that
@@ -20,6 +22,65 @@ void OpenRegularFileForReading(QFile& file, const QString& path);
 // a regular file, or is larger than `maxBytes` (so a reader never allocates more than it is
 // prepared to parse).
 QByteArray ReadWholeFile(const QString& path, qint64 maxBytes = qint64(1) << 30);
+
+// Bytes taken by offset. Readers of formats whose directory names where their parts lie (icon
+// files, animated cursors) ask for those parts only, so that what a load costs follows what it
+// reads and not the size of the file.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // The number of bytes, fixed when the source is made.
+    virtual std::uint64_t Size() const = 0;
+    // The bytes [offset, offset + n), valid until the next View or Copy of this source; null
+    // when the range does not lie inside the data, in which case nothing is allocated.
+    virtual const std::uint8_t* View(std::uint64_t offset, std::uint64_t n) = 0;
+    // The same bytes in an array of their own; false (and `out` empty) when the range does not
+    // lie inside the data.
+    virtual bool Copy(std::uint64_t offset, std::uint64_t n, QByteArray& out);
+};
+
+// Bytes in memory (shared with the caller's array, which must not change meanwhile).
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(const QByteArray& bytes) : m_bytes(bytes) {}
+    std::uint64_t Size() const override { return std::uint64_t(m_bytes.size()); }
+    const std::uint8_t* View(std::uint64_t offset, std::uint64_t n) override;
+
+private:
+    QByteArray m_bytes;
+};
+
+// A regular file read with positioned reads. A View inside the bytes read last costs nothing;
+// any other reads its range, and at least Window bytes from its start where the file has them,
+// so that a walk over small headers close to one another reads the file in few steps.
+class FileSource final : public ByteSource {
+public:
+    static constexpr std::uint64_t Window = 64 * 1024;
+
+    // Opens the file as OpenRegularFileForReading does; throws glimt::FileError.
+    explicit FileSource(const QString& path);
+    std::uint64_t Size() const override { return m_size; }
+    // Null also when the file has become shorter since it was opened. Throws glimt::FileError
+    // when the system fails to read it.
+    const std::uint8_t* View(std::uint64_t offset, std::uint64_t n) override;
+    // A range beyond the bytes read last is read straight into `out`, not through them.
+    bool Copy(std::uint64_t offset, std::uint64_t n, QByteArray& out) override;
+    // Bytes read from the file so far.
+    std::uint64_t BytesRead() const { return m_bytesRead; }
+
+private:
+    // The bytes [offset, offset + n) when the bytes read last hold them, else null.
+    const std::uint8_t* Held(std::uint64_t offset, std::uint64_t n) const;
+    // Reads [offset, offset + n) into `to`; the number of bytes read, fewer at the file's end.
+    std::uint64_t ReadAt(std::uint64_t offset, std::uint64_t n, char* to);
+
+    QFile m_file;
+    QString m_path;
+    std::uint64_t m_size = 0;
+    QByteArray m_buffer;
+    std::uint64_t m_bufferAt = 0; // file offset of m_buffer's first byte
+    std::uint64_t m_bytesRead = 0;
+};
 
 // Replaces (or creates) `path` with `bytes` only once they are completely written and on the
 // disk: the new content goes to a file of its own in the same folder (unnamed where the file

@@ -171,7 +171,16 @@ bool TShellIcons::Load(const QString& fileName)
     auto file = std::make_shared<QFile>();
     try {
         OpenRegularFileForReading(*file, fileName);
+        // An animated cursor is read chunk by chunk: the chunk headers on the way to its
+        // frames, and the frames.
+        if (DetectImageFileTypeOf(file->peek(12)) == iftAni) {
+            file->close();
+            FileSource source(fileName);
+            ReadAniFrames(source, m_icons);
+            return true;
+        }
     } catch (const FileError&) {
+        *this = TShellIcons();
         return false;
     }
     if (file->size() >= MapFrom && file->size() <= std::numeric_limits<qsizetype>::max()) {

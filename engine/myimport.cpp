@@ -233,6 +233,7 @@ void TmyImport::SquareCanvasSize(int width, int height, int& side, int canvasWid
 
 bool TmyImport::ImportBmp(const QString& FileName, TmyImagePal& image, int, int, bool Square)
 {
+    glimt::BusyGuard busy;
     return Catching([&] {
         const QByteArray bytes = Read(FileName);
         // Every fault of the file is found before the question is asked or a pixel allocated.

@@ -2,9 +2,12 @@
 
 #include "editor/thumbnail.h"
 #include "engine/GifFrames.h"
+#include "engine/SafeFile.h"
 #include "tests/editor/DeskFakes.h"
+#include "tests/support/RecordingBusyCursor.h"
 
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -124,4 +127,17 @@ TEST(TfrmFrames, AHugeLogicalScreenMakesTilesOfTheTilesSize)
         EXPECT_EQ(tile->PictureWidth, 16384) << "the tile knows the picture's own size";
     }
     EXPECT_EQ(dialog.Thumbnails->SelectedIndices, std::vector<int>{0});
+}
+
+// The GIF is read under the busy cursor before the picker shows, also one that does not decode;
+// the default cursor is back afterwards.
+TEST(TfrmFrames, TheGifIsReadUnderTheBusyCursor)
+{
+    glimt::test::RecordingBusyCursor cursor;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.gif"));
+    glimt::WriteFileAtomically(path, QByteArray("GIF89a damaged"));
+    EXPECT_FALSE(glimt::RunFramesDialog(path, 16, 16, 32));
+    EXPECT_GT(cursor.Shown, 0);
+    EXPECT_FALSE(cursor.Busy);
 }

@@ -2,7 +2,13 @@
 
 #include "engine/ByteReader.h"
 #include "engine/SafeFile.h"
+#include "engine/ShellIcons.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/TestPaths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,11 +65,57 @@ TEST(AniCursor, FramesOfTheFramList)
         {"a RIFF palette", ChunkBytes("RIFF", "PAL data"), false, {}},
         {"too short", QByteArray("RIFF\0\0\0\0ACO", 11), false, {}},
     };
+    QTemporaryDir dir;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<QByteArray> frames;
         EXPECT_EQ(glimt::ReadAniFrames(row.bytes, frames), row.ok);
         EXPECT_EQ(frames, row.frames);
+        // The same bytes read from a file, piece by piece.
+        const QString path = dir.filePath(QStringLiteral("row.ani"));
+        ASSERT_TRUE(glimt::test::WriteBytes(path, row.bytes));
+        glimt::FileSource file(path);
+        std::vector<QByteArray> fileFrames;
+        EXPECT_EQ(glimt::ReadAniFrames(file, fileFrames), row.ok);
+        EXPECT_EQ(fileFrames, row.frames);
+    }
+}
+
+// An animated cursor of 900 MB (sparse) whose frames follow a chunk as large as the rest of the
+// file: the walk reads the chunk headers on its way and the frames, not the file, and the
+// desktop's list of its icons is made the same way.
+TEST(AniCursor, LargeFileIsReadChunkByChunk)
+{
+    constexpr std::uint32_t gap = 900u << 20;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.ani"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        glimt::ByteWriter head;
+        head.Raw("RIFF", 4);
+        head.U32(0);
+        head.Raw("ACON", 4);
+        head.Raw("junk", 4);
+        head.U32(gap);
+        f.write(head.Bytes());
+        ASSERT_TRUE(f.resize(f.pos() + gap));
+        ASSERT_TRUE(f.seek(f.size()));
+        f.write(kAnih + kFrames);
+    }
+    glimt::FileSource file(path);
+    std::vector<QByteArray> frames;
+    ASSERT_TRUE(glimt::ReadAniFrames(file, frames));
+    EXPECT_EQ(frames, (std::vector<QByteArray>{kIcon1, kIcon2}));
+    EXPECT_LT(file.BytesRead(), 4 * glimt::FileSource::Window);
+
+    glimt::test::HeapPeak heap;
+    heap.Start();
+    glimt::TShellIcons icons;
+    ASSERT_TRUE(icons.Load(path));
+    EXPECT_EQ(icons.Count(), 2);
+    if (glimt::test::HeapPeak::Available()) {
+        EXPECT_LT(heap.Peak(), std::size_t(1) << 20);
     }
 }
 

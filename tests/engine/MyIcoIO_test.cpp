@@ -3,6 +3,8 @@
 #include "engine/ByteReader.h"
 #include "engine/Errors.h"
 #include "engine/PngCodec.h"
+#include "engine/SafeFile.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/IcoBuilder.h"
 #include "tests/support/TestPaths.h"
 
@@ -51,8 +53,55 @@ struct Loaded {
     QStringList messages;
 };
 
+void ExpectSameDocument(const TmyIcon& a, const TmyIcon& b)
+{
+    EXPECT_EQ(a.Kind, b.Kind);
+    ASSERT_EQ(a.Count(), b.Count());
+    EXPECT_EQ(a.Current, b.Current);
+    for (int i = 0; i < a.Count(); ++i) {
+        const TmyImagePal& x = a.Image(i);
+        const TmyImagePal& y = b.Image(i);
+        EXPECT_EQ(x.BitDepth, y.BitDepth) << i;
+        EXPECT_TRUE(x.SamePixels(y)) << i;
+        EXPECT_EQ(x.Palette, y.Palette) << i;
+    }
+}
+
+// The file is read piece by piece (only where its directory points) and bytes in memory are
+// read as they lie: both roads must come to the same document, the same messages and the same
+// count of damaged images. Every load of these tests takes both and compares them.
+void ExpectFileReadAsBytes(const QByteArray& bytes, bool showMessages)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("same.ico");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    FakePrompts prompts;
+    glimt::ScopedPrompts scope(&prompts);
+    TmyIcoIO fromBytes(showMessages), fromFile(showMessages);
+    std::unique_ptr<TmyIcon> a, b;
+    const bool okBytes = fromBytes.LoadFromBytes(a, bytes, path);
+    const QStringList bytesMessages = prompts.Texts();
+    prompts.boxes.clear();
+    const bool okFile = fromFile.LoadFromFile(b, path);
+    EXPECT_EQ(okFile, okBytes);
+    EXPECT_EQ(prompts.Texts(), bytesMessages);
+    EXPECT_EQ(fromFile.Entries, fromBytes.Entries);
+    EXPECT_EQ(fromFile.DamagedEntries, fromBytes.DamagedEntries);
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (a)
+        ExpectSameDocument(*a, *b);
+}
+
 Loaded Load(const QByteArray& bytes, bool showMessages = true)
 {
+    {
+        SCOPED_TRACE("read from a file");
+        ExpectFileReadAsBytes(bytes, showMessages);
+    }
     FakePrompts prompts;
     glimt::ScopedPrompts scope(&prompts);
     Loaded l;
@@ -685,64 +734,193 @@ TEST(TmyIcoIO, PngEntries)
     EXPECT_EQ(Shapes(*c.icon), (std::vector<std::string>{"4x2-32"}));
 }
 
-// Real 256 x 256 entries are palette PNGs with tRNS. Their alpha is kept at 32 bits; below 32
-// bits it becomes 0 or 255 (128 and below transparent, as stamping cuts it), so that saving the
-// image changes none of its pixels.
+// Real 256 x 256 entries are often palette PNGs with tRNS. Alpha between 0 and 255 cannot be
+// held below 32 bits, 128 and 129 no more than any other: such an entry is read at 32 bits
+// whatever its directory says, every alpha as stored. A tRNS of only 0 and 255 keeps the
+// directory's depth where the colours fit, a transparent colour becoming transparent black
+// (which takes a palette entry of its own). Saving what was read changes none of its pixels.
 TEST(TmyIcoIO, TrnsPalettePngEntryByDirectoryDepth)
 {
-    QImage indexed(4, 1, QImage::Format_Indexed8);
-    indexed.setColorTable({qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 100), qRgba(0, 255, 0, 0), qRgba(9, 9, 9, 129)});
-    for (int x = 0; x < 4; ++x)
-        indexed.setPixel(x, 0, uint(x));
-    const QByteArray png = glimt::test::QtPngBytes(indexed);
-    ASSERT_TRUE(png.contains("tRNS"));
-    const TmyPixel cut[4] = {Opaque(255, 0, 0), Clear, Clear, Opaque(9, 9, 9)};
+    const auto trnsPng = [](const QList<QRgb>& table) {
+        QImage indexed(int(table.size()), 1, QImage::Format_Indexed8);
+        indexed.setColorTable(table);
+        for (int x = 0; x < indexed.width(); ++x)
+            indexed.setPixel(x, 0, uint(x));
+        return glimt::test::QtPngBytes(indexed);
+    };
+    const auto rgba = [](QRgb c) { return TmyPixel::CreateRGBA(std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c)), std::uint8_t(qAlpha(c))); };
+    const QList<QRgb> partial = {qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 100), qRgba(0, 255, 0, 0), qRgba(9, 9, 9, 128),
+                                 qRgba(7, 7, 7, 129)};
+    const QList<QRgb> binary = {qRgba(255, 0, 0, 255), qRgba(0, 255, 0, 0), qRgba(9, 9, 9, 255)};
+    std::vector<TmyPixel> asStored, cut;
+    for (QRgb c : partial)
+        asStored.push_back(rgba(c));
+    for (QRgb c : binary)
+        cut.push_back(qAlpha(c) == 0 ? Clear : rgba(c));
+    std::vector<TmyPixel> binaryAsStored;
+    for (QRgb c : binary)
+        binaryAsStored.push_back(rgba(c));
     struct Row {
-        int depth;
+        const char* name;
+        QList<QRgb> table;
+        int directoryDepth, depth;
         std::vector<TmyPixel> want;
     } rows[] = {
-        {32, {Opaque(255, 0, 0), TmyPixel::CreateRGBA(0, 0, 255, 100), TmyPixel::CreateRGBA(0, 255, 0, 0), TmyPixel::CreateRGBA(9, 9, 9, 129)}},
-        {24, {cut[0], cut[1], cut[2], cut[3]}},
-        {8, {cut[0], cut[1], cut[2], cut[3]}},
+        {"partial alpha at 32 bits", partial, 32, 32, asStored},
+        {"partial alpha at 24 bits", partial, 24, 32, asStored},
+        {"partial alpha at 8 bits", partial, 8, 32, asStored},
+        {"partial alpha at 4 bits", partial, 4, 32, asStored},
+        {"only 128 at 8 bits", {qRgba(255, 0, 0, 255), qRgba(9, 9, 9, 128)}, 8, 32, {Opaque(255, 0, 0), TmyPixel::CreateRGBA(9, 9, 9, 128)}},
+        {"only 129 at 24 bits", {qRgba(255, 0, 0, 255), qRgba(7, 7, 7, 129)}, 24, 32, {Opaque(255, 0, 0), TmyPixel::CreateRGBA(7, 7, 7, 129)}},
+        {"0 and 255 at 24 bits", binary, 24, 24, cut},
+        {"0 and 255 at 8 bits", binary, 8, 8, cut},
+        {"0 and 255 at 4 bits", binary, 4, 4, cut},
+        {"0 and 255 at 1 bit: transparent black is a third colour", binary, 1, 32, binaryAsStored},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.depth);
+        SCOPED_TRACE(r.name);
+        const QByteArray png = trnsPng(r.table);
+        ASSERT_TRUE(png.contains("tRNS"));
         IcoBuilder b;
-        b.AddPng(png, 4, 1, std::uint16_t(r.depth));
+        b.AddPng(png, int(r.table.size()), 1, std::uint16_t(r.directoryDepth));
         const Loaded l = Load(b.Build());
         ASSERT_TRUE(l.ok);
+        EXPECT_TRUE(l.messages.isEmpty());
         const TmyImagePal& img = l.icon->Image(0);
         EXPECT_EQ(img.BitDepth, r.depth);
-        for (int x = 0; x < 4; ++x)
+        for (int x = 0; x < img.Width(); ++x)
             EXPECT_EQ(img.Pixel(x, 0), r.want[std::size_t(x)]) << "x = " << x;
+        if (img.Palette) {
+            for (int x = 0; x < img.Width(); ++x)
+                EXPECT_EQ(img.Palette->Colors[std::size_t(x)], Opaque(img.Pixel(x, 0).R, img.Pixel(x, 0).G, img.Pixel(x, 0).B))
+                    << "the palette holds the colours in the order met";
+        }
         const Loaded again = Load(Save(*l.icon, false));
         ASSERT_TRUE(again.ok);
+        EXPECT_EQ(again.icon->Image(0).BitDepth, img.BitDepth);
+        EXPECT_TRUE(again.icon->Image(0).SamePixels(img)) << "a save changes nothing that was read";
+    }
+}
+
+namespace {
+
+// An RGBA PNG (colour type 6) of `pixels` in rows of 16; a short last row repeats the last pixel.
+QByteArray RgbaPng(std::vector<TmyPixel> pixels)
+{
+    while (pixels.size() % 16)
+        pixels.push_back(pixels.back());
+    QImage image(16, int(pixels.size() / 16), QImage::Format_ARGB32);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const TmyPixel& p = pixels[i];
+        image.setPixel(int(i % 16), int(i / 16), qRgba(p.R, p.G, p.B, p.A));
+    }
+    return glimt::test::QtPngBytes(image);
+}
+
+// `n` distinct opaque colours, none of them black.
+std::vector<TmyPixel> DistinctColours(int n)
+{
+    std::vector<TmyPixel> colours;
+    for (int i = 0; i < n; ++i)
+        colours.push_back(Opaque(std::uint8_t(i), std::uint8_t(7 + (i >> 8) * 50), std::uint8_t(200 - i % 3)));
+    return colours;
+}
+
+std::vector<TmyPixel> operator+(std::vector<TmyPixel> a, const std::vector<TmyPixel>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+// A PNG entry whose pixels the directory's depth cannot hold (alpha between 0 and 255, or more
+// colours than the depth's palette has, a transparent pixel counting as black) is read at 32
+// bits exactly as the same PNG in a 32-bit entry; pixels that fit keep the directory's depth,
+// with a palette that holds every colour they use.
+TEST(TmyIcoIO, PngEntryIsReadAt32BitsWhereItsDepthCannotHoldIt)
+{
+    const std::vector<TmyPixel> clear = {TmyPixel::CreateRGBA(40, 50, 60, 0), TmyPixel::CreateRGBA(1, 2, 3, 0)};
+    const std::vector<TmyPixel> blackAndClear = DistinctColours(255) + std::vector<TmyPixel>{Opaque(0, 0, 0)} + clear;
+    struct Row {
+        const char* name;
+        std::vector<TmyPixel> pixels;
+        int directoryDepth;
+        bool fits;
+    } rows[] = {
+        {"256 colours at 8 bits", DistinctColours(256), 8, true},
+        {"257 colours at 8 bits", DistinctColours(257), 8, false},
+        {"256 colours and transparent pixels at 8 bits", DistinctColours(256) + clear, 8, false},
+        {"255 colours, black and transparent pixels at 8 bits", blackAndClear, 8, true},
+        {"16 colours at 4 bits", DistinctColours(16), 4, true},
+        {"17 colours at 4 bits", DistinctColours(17), 4, false},
+        {"2 colours at 1 bit", DistinctColours(2), 1, true},
+        {"a colour and transparent pixels at 1 bit", DistinctColours(1) + clear, 1, true},
+        {"3 colours at 1 bit", DistinctColours(3), 1, false},
+        {"one alpha of 254 at 8 bits", DistinctColours(3) + std::vector<TmyPixel>{TmyPixel::CreateRGBA(5, 5, 5, 254)}, 8, false},
+        {"one alpha of 1 at 24 bits", DistinctColours(3) + std::vector<TmyPixel>{TmyPixel::CreateRGBA(5, 5, 5, 1)}, 24, false},
+        {"300 colours and transparent pixels at 24 bits", DistinctColours(300) + clear, 24, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QByteArray png = RgbaPng(r.pixels);
+        const int w = 16, h = int(r.pixels.size() + 15) / 16;
+        IcoBuilder atDepth, at32;
+        atDepth.AddPng(png, w, h, std::uint16_t(r.directoryDepth));
+        at32.AddPng(png, w, h, 32);
+        const Loaded l = Load(atDepth.Build());
+        const Loaded whole = Load(at32.Build());
+        ASSERT_TRUE(l.ok && whole.ok);
+        const TmyImagePal& img = l.icon->Image(0);
+        const TmyImagePal& want = whole.icon->Image(0);
+        EXPECT_EQ(img.BitDepth, r.fits ? r.directoryDepth : 32);
+        if (!r.fits) {
+            EXPECT_TRUE(img.SamePixels(want));
+        } else {
+            int differing = 0, outsidePalette = 0;
+            for (std::size_t i = 0; i < img.PixelCount(); ++i) {
+                const TmyPixel p = img.Data()[i];
+                differing += p == (want.Data()[i].A == 0 ? Clear : want.Data()[i]) ? 0 : 1;
+                if (img.Palette)
+                    outsidePalette += std::count(img.Palette->Colors.begin(), img.Palette->Colors.end(), Opaque(p.R, p.G, p.B)) ? 0 : 1;
+            }
+            EXPECT_EQ(differing, 0) << "the pixels as stored, a transparent one transparent black";
+            EXPECT_EQ(outsidePalette, 0);
+        }
+        const Loaded again = Load(Save(*l.icon, false));
+        ASSERT_TRUE(again.ok);
+        EXPECT_EQ(again.icon->Image(0).BitDepth, img.BitDepth);
         EXPECT_TRUE(again.icon->Image(0).SamePixels(img)) << "a save changes nothing that was read";
     }
 }
 
 // The palette of a PNG entry below 16 bits is the image's distinct colours in the order first
 // met, whether the PNG is a palette image (whose palette entries give the colours) or RGBA (whose
-// pixels are scanned): equal entries, transparent entries that cut to black, entries met out of
-// order and more colours than the depth holds.
+// pixels are scanned): equal entries, transparent entries that cut to black and entries met out
+// of order.
 TEST(TmyIcoIO, PngEntryPaletteIsTheColoursFirstMetWhateverThePngForm)
 {
-    QImage indexed(9, 4, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (int i = 0; i < 40; ++i)
-        table.push_back(qRgba(i * 6, 255 - i * 5, i % 3 == 0 ? 7 : 200, i % 7 == 0 ? 30 : 255));
-    table[5] = table[9]; // an equal entry
-    table[11] = qRgba(0, 0, 0, 255); // the black that transparent pixels cut to
-    indexed.setColorTable(table);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 9; ++x)
-            indexed.setPixel(x, y, uint((39 - x * 3 - y * 7 + 80) % 40));
-    const QByteArray palettePng = glimt::test::QtPngBytes(indexed);
-    const QByteArray rgbaPng = glimt::test::QtPngBytes(indexed.convertToFormat(QImage::Format_RGBA8888));
-    ASSERT_TRUE(palettePng.contains("PLTE"));
-    ASSERT_FALSE(rgbaPng.contains("PLTE"));
     for (int depth : {1, 4, 8}) {
         SCOPED_TRACE(depth);
+        // As many entries as the depth holds colours; one equals another and one is black,
+        // so transparent ones (which become black) take no entry of their own.
+        const int entries = std::min(TmyImagePal::PaletteSizeFor(depth), 40);
+        QList<QRgb> table;
+        for (int i = 0; i < entries; ++i)
+            table.push_back(qRgba(i * 6, 255 - i * 5, i % 3 == 0 ? 7 : 200, i % 7 == 0 ? 0 : 255));
+        if (entries > 2) {
+            table[entries - 5] = table[entries - 1]; // an equal entry
+            table[entries - 2] = qRgba(0, 0, 0, 255);
+        }
+        QImage indexed(9, 4, QImage::Format_Indexed8);
+        indexed.setColorTable(table);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 9; ++x)
+                indexed.setPixel(x, y, uint((39 - x * 3 - y * 7 + 80) % entries));
+        const QByteArray palettePng = glimt::test::QtPngBytes(indexed);
+        const QByteArray rgbaPng = glimt::test::QtPngBytes(indexed.convertToFormat(QImage::Format_RGBA8888));
+        ASSERT_TRUE(palettePng.contains("PLTE"));
+        ASSERT_FALSE(rgbaPng.contains("PLTE"));
         IcoBuilder fromPalette, fromRgba;
         fromPalette.AddPng(palettePng, 9, 4, std::uint16_t(depth));
         fromRgba.AddPng(rgbaPng, 9, 4, std::uint16_t(depth));
@@ -750,6 +928,7 @@ TEST(TmyIcoIO, PngEntryPaletteIsTheColoursFirstMetWhateverThePngForm)
         const Loaded b = Load(fromRgba.Build());
         ASSERT_TRUE(a.ok && b.ok);
         const TmyImagePal& img = a.icon->Image(0);
+        ASSERT_EQ(img.BitDepth, depth);
         ASSERT_TRUE(img.SamePixels(b.icon->Image(0)));
         TmyImagePal scanned(img.Height(), img.Width(), depth);
         static_cast<TmyImage&>(scanned) = static_cast<const TmyImage&>(img);
@@ -879,6 +1058,17 @@ TEST(TmyIcoIO, DamagedFileIsNamedWithTheImagesItLost)
         end = std::max<std::uint64_t>(end, EntryAt(whole, i).offset + EntryAt(whole, i).size);
     IcoBuilder tooBig;
     tooBig.AddDib(Dib(512, 512, 1));
+    // A PNG whose chunks are whole but whose image data does not inflate.
+    QByteArray undecodable = glimt::test::QtPngBytes(QImage(3, 2, QImage::Format_ARGB32));
+    const qsizetype idat = undecodable.indexOf("IDAT");
+    ASSERT_GT(idat, 0);
+    qsizetype idatLength = 0;
+    for (qsizetype i = idat - 4; i < idat; ++i)
+        idatLength = (idatLength << 8) | std::uint8_t(undecodable[i]);
+    undecodable.replace(idat + 4, idatLength, QByteArray(idatLength, '\xFF'));
+    IcoBuilder brokenPng;
+    brokenPng.AddDib(Dib(16, 16, 32));
+    brokenPng.AddPng(undecodable, 3, 2, 32);
 
     QTemporaryDir dir;
     struct Row {
@@ -898,6 +1088,8 @@ TEST(TmyIcoIO, DamagedFileIsNamedWithTheImagesItLost)
          [](const QString& path) { return QStringList{"Invalid File Format!\n" + path}; }},
         {"only a refused image", tooBig.Build(), false, 0,
          [](const QString&) { return QStringList{"Image ignored: Too big (512x512)"}; }},
+        {"a PNG that does not decode beside a good image", brokenPng.Build(), true, 1,
+         [](const QString& path) { return QStringList{path + " is damaged: 1 of its 2 images could not be read."}; }},
     };
     for (const Row& r : rows) {
         for (bool show : {true, false}) {
@@ -921,6 +1113,119 @@ TEST(TmyIcoIO, DamagedFileIsNamedWithTheImagesItLost)
             EXPECT_EQ(icon->Count(), r.count);
         }
     }
+}
+
+namespace {
+
+// Bytes this process has read through the system so far; -1 where /proc does not say.
+qint64 ProcessBytesRead()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Loads `path` and expects the load to have read less than 1 MB of it and to have held less
+// than 4 MB of heap at once (where the sanitizer counts it). The result of LoadFromFile.
+bool LoadCheaply(TmyIcoIO& io, std::unique_ptr<TmyIcon>& icon, const QString& path)
+{
+    glimt::test::HeapPeak heap;
+    heap.Start();
+    const qint64 readBefore = ProcessBytesRead();
+    const bool ok = io.LoadFromFile(icon, path);
+    const qint64 read = ProcessBytesRead() - readBefore;
+    const std::size_t peak = heap.Peak();
+    if (readBefore >= 0) {
+        EXPECT_LT(read, 1 << 20);
+    }
+    if (glimt::test::HeapPeak::Available()) {
+        EXPECT_LT(peak, std::size_t(4) << 20);
+    }
+    return ok;
+}
+
+} // namespace
+
+// A file of 900 MB (sparse: its gap takes no disk space) whose directory names two small
+// images, one after the directory and one at the far end, opens as an icon and as a cursor
+// reading little more than those images. The PNG entry's directory size is wrong on purpose
+// (its length is that of its chunks), and an icon file larger than any picture the program
+// reads whole is no reason to refuse it.
+TEST(TmyIcoIO, LargeFileCostsWhatItsImagesCost)
+{
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            picture.setPixel(x, y, qRgba(x * 16, y * 16, 90, 255 - x - y));
+    const QByteArray png = glimt::test::QtPngBytes(picture);
+    const auto pngAt = std::uint32_t(fileBytes - png.size());
+    QTemporaryDir dir;
+    for (std::uint16_t type : {1, 2}) {
+        SCOPED_TRACE(type == 1 ? "icon" : "cursor");
+        IcoBuilder compact(type);
+        compact.AddDib(Dib(32, 32, 32));
+        compact.AddPng(png, 16, 16, 32);
+        IcoBuilder sparse = compact;
+        sparse.Entries[1].Data.clear();
+        sparse.Entries[1].Offset = pngAt;
+        sparse.Entries[1].BytesInRes = 0xFFFFFFFFu;
+
+        const QString path = dir.filePath(type == 1 ? "large.ico" : "large.cur");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(sparse.Build());
+        ASSERT_TRUE(f.resize(pngAt));
+        ASSERT_TRUE(f.seek(pngAt));
+        f.write(png);
+        f.close();
+        ASSERT_EQ(QFileInfo(path).size(), fileBytes);
+
+        std::unique_ptr<TmyIcon> icon;
+        TmyIcoIO io(false);
+        ASSERT_TRUE(LoadCheaply(io, icon, path));
+        EXPECT_EQ(io.DamagedEntries, 0);
+        ExpectSameDocument(*icon, *Load(compact.Build()).icon);
+    }
+}
+
+// A PNG entry whose chunks run on for 100 MB (a sparse file) before its end is damaged, and
+// finding that out reads none of those bytes.
+TEST(TmyIcoIO, PngEntryOfEndlessChunksIsDamagedWithoutBeingRead)
+{
+    constexpr std::uint32_t chunkBytes = 100u << 20;
+    const QByteArray good = glimt::test::QtPngBytes(QImage(3, 2, QImage::Format_ARGB32));
+    const qsizetype idat = good.indexOf("IDAT") - 4;
+    ASSERT_GT(idat, 0);
+    // The PNG's signature and header chunk, then an image data chunk of 100 MB and the end.
+    QByteArray head = good.left(idat);
+    head.append(char(chunkBytes >> 24)).append(char(chunkBytes >> 16)).append(char(chunkBytes >> 8)).append(char(chunkBytes));
+    head.append("IDAT");
+    const QByteArray tail = QByteArray(4, '\0') + good.right(12); // the chunk's CRC, then IEND
+
+    IcoBuilder b;
+    b.AddDib(Dib(16, 16, 32));
+    b.AddPng(head, 3, 2, 32);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("endless.ico");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b.Build());
+    ASSERT_TRUE(f.resize(f.size() + chunkBytes));
+    ASSERT_TRUE(f.seek(f.size()));
+    f.write(tail);
+    f.close();
+
+    std::unique_ptr<TmyIcon> icon;
+    TmyIcoIO io(false);
+    EXPECT_TRUE(LoadCheaply(io, icon, path));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Count(), 1);
+    EXPECT_EQ(io.DamagedEntries, 1);
 }
 
 TEST(TmyIcoIO, ShortPaletteDeclaredByClrUsed)
@@ -965,6 +1270,7 @@ TEST(TmyIcoIO, EveryCorpusFileLoadsOrIsRefused)
             TmyIcoIO io(true);
             bool ok = false;
             ASSERT_NO_THROW(ok = io.LoadFromFile(icon, path));
+            ExpectFileReadAsBytes(glimt::ReadWholeFile(path), true);
             if (ok) {
                 ++loaded;
                 ASSERT_GT(icon->Count(), 0);
@@ -1027,4 +1333,44 @@ TEST(TmyIcoIO, MozillaFilesMatchTheirReferences)
         EXPECT_EQ(differing, 0) << img->BitDepth;
     }
     EXPECT_GT(compared, 40);
+}
+
+// The 256 x 256 entry of this real icon says 8 bits and holds an RGBA PNG whose 27 colours are
+// all opaque: 8 bits hold it, so it keeps its depth, its pixels are those of its PNG and its
+// palette begins with their colours in the order met.
+TEST(TmyIcoIO, RealEightBitRgbaPngEntryKeepsItsDepthAndItsColours)
+{
+    GLIMT_REQUIRE_TESTDATA();
+    const QString path = glimt::test::TestDataDir() + "/nsis-graphics/Icons/nsis3-install.ico";
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "no " << path.toStdString();
+    const QByteArray bytes = glimt::ReadWholeFile(path);
+    std::unique_ptr<TmyIcon> icon;
+    TmyIcoIO io(false);
+    ASSERT_TRUE(io.LoadFromFile(icon, path));
+    const TmyImagePal* big = nullptr;
+    for (int i = 0; i < icon->Count(); ++i)
+        if (icon->Image(i).Width() == 256)
+            big = &icon->Image(i);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->BitDepth, 8);
+
+    // The same PNG in an entry of 32 bits gives the pixels as stored.
+    for (int i = 0; i < U16At(bytes, 4); ++i) {
+        const Entry e = EntryAt(bytes, i);
+        if (e.width != 0 || !bytes.mid(e.offset, 4).startsWith("\x89PNG"))
+            continue;
+        IcoBuilder b;
+        b.AddPng(bytes.mid(e.offset, e.size), 256, 256, 32);
+        const Loaded whole = Load(b.Build());
+        ASSERT_TRUE(whole.ok);
+        EXPECT_TRUE(big->SamePixels(whole.icon->Image(0)));
+    }
+    std::vector<TmyPixel> firstMet;
+    for (std::size_t i = 0; i < big->PixelCount(); ++i)
+        if (std::find(firstMet.begin(), firstMet.end(), big->Data()[i]) == firstMet.end())
+            firstMet.push_back(big->Data()[i]);
+    ASSERT_EQ(firstMet.size(), 27u);
+    for (std::size_t i = 0; i < firstMet.size(); ++i)
+        EXPECT_EQ(big->Palette->Colors[i], firstMet[i]) << i;
 }

@@ -173,4 +173,101 @@ TEST(WriteFileAtomically, NamesTheCauseOfWhatCannotBeWritten)
     EXPECT_FALSE(glimt::IsRegularFile(dir.filePath(QStringLiteral("fifo.ico")))) << "the FIFO is still one";
 }
 
+// ---- reading by offset -------------------------------------------------------------------
+
+// A file of three windows and a bit, each byte telling its offset.
+QByteArray Counting(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// Views anywhere in the file give its bytes, a view inside the bytes read last reads nothing
+// more, and ranges outside the file are refused without reading.
+TEST(FileSource, ViewsGiveTheFilesBytesAndReadOnlyWhatTheyCover)
+{
+    constexpr auto window = qsizetype(glimt::FileSource::Window);
+    const QByteArray content = Counting(3 * window + 100);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("counting.bin"));
+    ASSERT_TRUE(WriteBytes(path, content));
+    glimt::FileSource source(path);
+    ASSERT_EQ(source.Size(), std::uint64_t(content.size()));
+    const auto size = std::uint64_t(content.size());
+    const struct {
+        const char* name;
+        std::uint64_t offset, n;
+        bool ok;
+        std::uint64_t readAfter; // BytesRead() after the view
+    } rows[] = {
+        {"the first bytes read a window", 0, 6, true, std::uint64_t(window)},
+        {"inside that window", 100, 400, true, std::uint64_t(window)},
+        {"up to the window's end", 10, std::uint64_t(window) - 10, true, std::uint64_t(window)},
+        {"across the window's end", std::uint64_t(window) - 8, 16, true, 2 * std::uint64_t(window)},
+        {"back inside the window just read", std::uint64_t(window), 8, true, 2 * std::uint64_t(window)},
+        {"larger than a window", 3, 2 * std::uint64_t(window), true, 4 * std::uint64_t(window)},
+        {"the last bytes: the window stops at the end", size - 10, 10, true, 4 * std::uint64_t(window) + 10},
+        {"one byte past the end", size - 10, 11, false, 4 * std::uint64_t(window) + 10},
+        {"an offset past the end", size + 1, 0, false, 4 * std::uint64_t(window) + 10},
+        {"a length that would wrap", 16, ~std::uint64_t(0) - 8, false, 4 * std::uint64_t(window) + 10},
+        {"nothing at the very end", size, 0, true, 4 * std::uint64_t(window) + 10},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::uint8_t* view = source.View(row.offset, row.n);
+        EXPECT_EQ(view != nullptr, row.ok);
+        if (view && row.n > 0) {
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(view), qsizetype(row.n)),
+                      content.mid(qsizetype(row.offset), qsizetype(row.n)));
+        }
+        EXPECT_EQ(source.BytesRead(), row.readAfter);
+    }
+}
+
+// A copy of a range larger than a window is read into the copy alone: the window read before
+// stays, and nothing is read twice.
+TEST(FileSource, ALargeCopyIsReadOnceAndLeavesTheWindow)
+{
+    constexpr auto window = qsizetype(glimt::FileSource::Window);
+    const QByteArray content = Counting(3 * window);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("counting.bin"));
+    ASSERT_TRUE(WriteBytes(path, content));
+    glimt::FileSource source(path);
+    ASSERT_NE(source.View(0, 8), nullptr);
+    QByteArray copy;
+    ASSERT_TRUE(source.Copy(100, std::uint64_t(2 * window), copy));
+    EXPECT_EQ(copy, content.mid(100, 2 * window));
+    EXPECT_EQ(source.BytesRead(), std::uint64_t(3 * window));
+    ASSERT_TRUE(source.Copy(50, 500, copy)) << "inside the window: no read";
+    EXPECT_EQ(copy, content.mid(50, 500));
+    EXPECT_EQ(source.BytesRead(), std::uint64_t(3 * window));
+    EXPECT_FALSE(source.Copy(std::uint64_t(window), std::uint64_t(2 * window) + 1, copy));
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(source.BytesRead(), std::uint64_t(3 * window));
+}
+
+// A file that becomes shorter after it was opened gives no view of what it lost; one that
+// cannot be opened is refused as a read would refuse it.
+TEST(FileSource, AFileCutShortOrMissingIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shrinks.bin"));
+    ASSERT_TRUE(WriteBytes(path, Counting(qsizetype(glimt::FileSource::Window) * 2)));
+    glimt::FileSource source(path);
+    ASSERT_TRUE(QFile::resize(path, 1000));
+    EXPECT_NE(source.View(0, 1000), nullptr);
+    EXPECT_EQ(source.View(500, 1000), nullptr);
+    EXPECT_EQ(source.View(std::uint64_t(glimt::FileSource::Window) + 5, 10), nullptr);
+    QByteArray copy;
+    EXPECT_FALSE(source.Copy(500, 2 * glimt::FileSource::Window - 500, copy));
+    EXPECT_TRUE(copy.isEmpty());
+
+    EXPECT_THROW(glimt::FileSource(dir.filePath(QStringLiteral("none.bin"))), glimt::FileError);
+    ASSERT_TRUE(glimt::test::MakeFifo(dir.filePath(QStringLiteral("fifo.bin"))));
+    EXPECT_THROW(glimt::FileSource(dir.filePath(QStringLiteral("fifo.bin"))), glimt::FileError);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/HeapPeak.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/IcoBuilder.h"
+#include "tests/support/RecordingBusyCursor.h"
 #include "tests/support/TestPaths.h"
 
 #include <QTemporaryDir>
@@ -270,6 +271,30 @@ TEST_F(PictureImport, UnreadableFilesGiveFalse)
     EXPECT_FALSE(TmyImport::ImportIcon(junk, image, false));
     EXPECT_FALSE(TmyImport::ImportBmp(Path("missing.bmp"), image, 4, 4, false));
     EXPECT_EQ(TmyImport::ImportGifFrames(junk, image, 8), 2) << "no frame picker installed";
+}
+
+// A picture file of any size is read under the busy cursor, one that turns out to be damaged
+// too, and the default cursor is back when the import returns.
+TEST_F(PictureImport, PicturesAreReadUnderTheBusyCursor)
+{
+    glimt::test::RecordingBusyCursor cursor;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool (*import)(const QString&, TmyImagePal&);
+    } rows[] = {
+        {"bmp", QByteArray("BM damaged"), [](const QString& f, TmyImagePal& i) { return TmyImport::ImportBmp(f, i, 4, 4, false); }},
+        {"jpg", QByteArray("\xFF\xD8\xFF damaged"), [](const QString& f, TmyImagePal& i) { return TmyImport::ImportJpeg(f, i, 4, 4, false); }},
+        {"png", QByteArray("\x89PNG damaged"), [](const QString& f, TmyImagePal& i) { return TmyImport::ImportPng(f, i, 4, 4, false); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        cursor.Shown = 0;
+        TmyImagePal image = Filled(4, 4);
+        EXPECT_FALSE(row.import(Write(row.name, row.bytes), image));
+        EXPECT_GT(cursor.Shown, 0);
+        EXPECT_FALSE(cursor.Busy);
+    }
 }
 
 TEST_F(PictureImport, GreyPngImportsGreyAndOpaque)

@@ -5,6 +5,7 @@
 #include "editor/formNew.h"
 #include "editor/thumbnail.h"
 #include "engine/AniCursor.h"
+#include "engine/BmpCodec.h"
 #include "engine/GifCodec.h"
 #include "engine/MyIcoIO.h"
 #include "engine/PngCodec.h"
@@ -17,6 +18,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/IcoBuilder.h"
+#include "tests/support/RecordingBusyCursor.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestPaths.h"
 
@@ -196,6 +198,48 @@ TEST_F(ImportTest, APictureBecomesAnUnsavedDocumentOfTheChosenFormat)
     EXPECT_EQ(mono.BitDepth, 1);
     ASSERT_TRUE(mono.Palette.has_value());
     EXPECT_EQ(mono.Palette->Count(), 2);
+}
+
+// On the open road a picture and an executable are read under the busy cursor (a picture that
+// turns out to be damaged too); the dialogs around the reading (the new document's format, the
+// extract dialog's choice) are not shown under it, and the default cursor is back at the end.
+TEST_F(ImportTest, PicturesAndExecutablesAreReadUnderTheBusyCursor)
+{
+    glimt::test::RecordingBusyCursor cursor;
+    const QString bmp = m_files.Write(QStringLiteral("a.bmp"), glimt::EncodeBmp(Picture3x2(), 24).left(30));
+    const QString dll = m_files.Write(QStringLiteral("lib.dll"), Module(2));
+    bool busyWhileAsked = true;
+    m_modals.Then([this] { return m_main->NewImageDialog(); },
+                  [&](QWidget* w) {
+                      busyWhileAsked = cursor.Busy;
+                      auto* dialog = static_cast<TfrmNewImage*>(w);
+                      dialog->NewWidth = 3;
+                      dialog->NewHeight = 2;
+                      dialog->NewDepth = 32;
+                      dialog->btnOK->click();
+                      // What shows the blank image is done: the reading comes next.
+                      cursor.Shown = 0;
+                  });
+    EXPECT_TRUE(m_main->OpenDocumentFile(bmp));
+    EXPECT_FALSE(busyWhileAsked);
+    EXPECT_GT(cursor.Shown, 0);
+    EXPECT_FALSE(cursor.Busy);
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{QStringLiteral("Invalid bmp file!")});
+
+    cursor.Shown = 0;
+    busyWhileAsked = true;
+    m_modals.Then([this]() -> QWidget* {
+                      TfrmExtract* dialog = m_main->ExtractDialog();
+                      return dialog->Thumbnails->Count() > 0 ? dialog : nullptr;
+                  },
+                  [&](QWidget* w) {
+                      busyWhileAsked = cursor.Busy;
+                      static_cast<TfrmExtract*>(w)->btnCancel->click();
+                  });
+    EXPECT_TRUE(m_main->OpenDocumentFile(dll));
+    EXPECT_FALSE(busyWhileAsked);
+    EXPECT_GT(cursor.Shown, 0);
+    EXPECT_FALSE(cursor.Busy);
 }
 
 TEST_F(ImportTest, ImportingSeveralPicturesAsksForEachAndCancelOrDamageLeavesNoWindow)
