@@ -6,6 +6,7 @@
 #include "shell/formExplorer.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/IcoBuilder.h"
+#include "tests/support/ScriptedClipboard.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/WaitFor.h"
 
@@ -498,38 +499,7 @@ TEST_F(EditCommands, EveryCommandExistsOnce)
 
 namespace {
 
-// A clipboard whose answers the test gives when it likes; until then it has not answered, as
-// an owner that hangs. Only the latest question of each kind waits for its answer.
-class ScriptedClipboard : public glimt::IClipboard {
-public:
-    int FormatQuestions = 0;
-    QStringList Reads;
-    FormatsAnswer PendingFormats;
-    DataAnswer PendingData;
-
-    void AskFormats(FormatsAnswer answer) override
-    {
-        ++FormatQuestions;
-        PendingFormats = std::move(answer);
-    }
-    void ReadFormat(const QString& format, DataAnswer answer) override
-    {
-        Reads.append(format);
-        PendingData = std::move(answer);
-    }
-    void SetBitmap(const QImage&) override {}
-
-    void AnswerFormats(const QStringList& formats)
-    {
-        if (FormatsAnswer a = std::exchange(PendingFormats, nullptr))
-            a(formats);
-    }
-    void AnswerData(const std::optional<QByteArray>& bytes)
-    {
-        if (DataAnswer a = std::exchange(PendingData, nullptr))
-            a(bytes);
-    }
-};
+using glimt::test::ScriptedClipboard;
 
 class ClipboardCommands : public CommandTest {
 protected:
