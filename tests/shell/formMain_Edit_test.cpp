@@ -7,6 +7,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/IcoBuilder.h"
 #include "tests/support/ScriptedClipboard.h"
+#include "tests/support/ExeBuilder.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/WaitFor.h"
 
@@ -770,5 +771,50 @@ TEST_F(ClipboardCommands, KeysTypedIntoAControlStayThere)
     QTest::keyClick(desk->Image1, Qt::Key_3);
     EXPECT_EQ(Tools().Engine.BrushSize, 3);
 }
+
+// A document that opens or becomes active again holds the keyboard focus in its own parts, not
+// in a box of its tool bar: the one-key commands work at once, without a click on the canvas.
+TEST_F(ClipboardCommands, AnOpenedDocumentTakesTheOneKeyCommandsAtOnce)
+{
+    glimt::test::TempFiles files;
+    const QString a = files.Write(QStringLiteral("a.ico"),
+                                  glimt::test::IconFileOf(1, {glimt::test::DibImage(16, 16, 32), glimt::test::DibImage(24, 24, 8)}));
+    const QString b = files.Write(QStringLiteral("b.ico"), glimt::test::IconFileOf(1, {glimt::test::DibImage(32, 32, 32)}));
+    m_main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    ASSERT_TRUE(m_main->OpenFileList({a, b}));
+    QCoreApplication::processEvents();
+    TfrmDesk* first = m_main->Desk(1);
+    TfrmDesk* second = m_main->Desk(2);
+    for (TfrmDesk* desk : {second, first}) {
+        SCOPED_TRACE(desk->Tag);
+        desk->ActivateDocument();
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(desk->isAncestorOf(focus)) << focus->metaObject()->className();
+        EXPECT_EQ(qobject_cast<QComboBox*>(focus), nullptr) << focus->objectName().toStdString();
+        const int zoom = desk->Zoom;
+        const int image = desk->Icon->Current;
+        QTest::keyClick(focus, Qt::Key_Minus);
+        EXPECT_LT(desk->Zoom, zoom);
+        QTest::keyClick(focus, Qt::Key_2);
+        EXPECT_EQ(desk->Icon->Current, image) << "the key went to the list of images";
+        QTest::keyClick(focus, Qt::Key_B);
+        EXPECT_EQ(Tools().CurrentTool(), glimt::toolBrush);
+        Tools().PressToolButton(glimt::toolPencil);
+    }
+    // The side bar hidden with the keyboard in it: the canvas takes the keys.
+    ASSERT_TRUE(first->pnlSideBar->isAncestorOf(QApplication::focusWidget()));
+    m_main->Action(QStringLiteral("actSideBar"))->trigger();
+    ASSERT_FALSE(first->pnlSideBar->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(qobject_cast<QComboBox*>(focus), nullptr) << focus->objectName().toStdString();
+    const int zoom = first->Zoom;
+    QTest::keyClick(focus, Qt::Key_Minus);
+    EXPECT_LT(first->Zoom, zoom);
+}
+
 
 } // namespace
