@@ -41,9 +41,13 @@ public:
         setText(WrappableText(text));
         setDefaultButton(byDefault);
         // The text can be selected and copied: a copied name is the name, without the places
-        // to break.
+        // to break. Only a copy of this program's own is read: reading what another program
+        // put there would wait for that program. (The offscreen platform, whose clipboard no
+        // other program shares, names no owner.)
         QClipboard* clipboard = QGuiApplication::clipboard();
         connect(clipboard, &QClipboard::dataChanged, this, [clipboard] {
+            if (!clipboard->ownsClipboard() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+                return;
             const QString copied = clipboard->text();
             if (copied.contains(QChar(kZeroWidthSpace)))
                 clipboard->setText(QString(copied).remove(QChar(kZeroWidthSpace)));

@@ -14,6 +14,7 @@
 #include "engine/Settings.h"
 #include "engine/language.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -308,6 +309,9 @@ void TfrmDesk::FormCreate()
     glimt::TranslateForm(QStringLiteral("frmCanvas"), this);
     SetSideBar(Options().SidebarVisible);
     SetGrid(Options().GridVisible);
+    // The window's first focus: given now, it is where the keyboard goes when the window is
+    // first activated (else the first box of the tool bar would take it).
+    DefaultFocus()->setFocus();
 
     connect(Image1, &glimt::TDeskCanvas::MouseDown, this,
         [this](TMouseButton b, TShiftState s, int x, int y) { Image1MouseDown(Image1, b, s, x, y); });
@@ -540,8 +544,14 @@ void TfrmDesk::ActivateDocument()
         host->BuildWindowMenu();
     }
     RefreshStatus();
-    if (pnlSideBar->isVisible() && Thumbnails)
-        Thumbnails->setFocus();
+    DefaultFocus()->setFocus();
+}
+
+QWidget* TfrmDesk::DefaultFocus() const
+{
+    if (Thumbnails && !pnlSideBar->isHidden())
+        return Thumbnails;
+    return ScrollBox1;
 }
 
 void TfrmDesk::FillImageCombo(bool RefillThumbnails)
@@ -576,7 +586,12 @@ void TfrmDesk::SetGrid(bool Visible)
 
 void TfrmDesk::SetSideBar(bool Visible)
 {
+    // The keyboard stays with the document: a side bar that hides with it hands it to the
+    // canvas (Qt would give it to the next control, a box of the tool bar).
+    const bool hadFocus = Thumbnails && pnlSideBar->isAncestorOf(QApplication::focusWidget());
     pnlSideBar->setVisible(Visible);
+    if (hadFocus && !Visible)
+        ScrollBox1->setFocus();
     btnSideBar->setChecked(Visible);
     CenterImage();
 }

@@ -165,6 +165,10 @@ public:
     void SizeSideBar();
     void UpdateScrollRange();
     void ActivateDocument();
+    // The part of the window that takes the keyboard when the document opens or becomes active
+    // (the one-key commands then work at once): the side bar's thumbnails while the side bar
+    // shows, else the canvas. Never a box of the tool bar, which would take the keys.
+    QWidget* DefaultFocus() const;
     void FillImageCombo(bool RefillThumbnails);
     void SetGrid(bool Visible);
     void SetSideBar(bool Visible);

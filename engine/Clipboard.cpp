@@ -95,7 +95,7 @@ QByteArray EncodedPicture(const QImage& image)
 
 } // namespace
 
-SystemClipboard::SystemClipboard() = default;
+SystemClipboard::SystemClipboard(QClipboard::Mode mode) : m_mode(mode) {}
 
 // The reader's thread ends with it, before this object: no answer of it arrives later.
 SystemClipboard::~SystemClipboard() = default;
@@ -106,7 +106,7 @@ X11ClipboardReader* SystemClipboard::X11()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     if (!m_x11)
-        m_x11 = std::make_unique<X11ClipboardReader>();
+        m_x11 = std::make_unique<X11ClipboardReader>(QByteArray(), m_mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
     return m_x11.get();
 #else
     return nullptr;
@@ -131,8 +131,8 @@ void SystemClipboard::AskFormats(FormatsAnswer answer)
     }
     QMetaObject::invokeMethod(
         this,
-        [deliver] {
-            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        [this, deliver] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData(m_mode);
             deliver(data ? data->formats() : QStringList());
         },
         Qt::QueuedConnection);
@@ -153,8 +153,8 @@ void SystemClipboard::ReadFormat(const QString& format, DataAnswer answer)
     }
     QMetaObject::invokeMethod(
         this,
-        [deliver, format] {
-            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        [this, deliver, format] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData(m_mode);
             if (!data || !data->hasFormat(format)) {
                 deliver(std::nullopt);
             } else if (format == kQtImage) {
@@ -174,15 +174,49 @@ void SystemClipboard::SetBitmap(const QImage& bitmap)
     QGuiApplication::clipboard()->setImage(bitmap.convertToFormat(QImage::Format_RGB32));
 }
 
+namespace {
+
+// The name under which `formats` offers `wanted` (names compare without regard to case).
+QString Offered(const QStringList& formats, const QString& wanted)
+{
+    for (const QString& f : formats) {
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return {};
+}
+
+// Text formats by preference: the X names of Latin-1 text come last.
+const char* const kUtf8Texts[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain"};
+const char* const kLatin1Texts[] = {"STRING", "TEXT"};
+
+} // namespace
+
+QString TextFormat(const QStringList& formats)
+{
+    for (const char* wanted : kUtf8Texts) {
+        if (const QString f = Offered(formats, QString::fromLatin1(wanted)); !f.isEmpty())
+            return f;
+    }
+    for (const char* wanted : kLatin1Texts) {
+        if (const QString f = Offered(formats, QString::fromLatin1(wanted)); !f.isEmpty())
+            return f;
+    }
+    return {};
+}
+
+QString DecodeClipboardText(const QString& format, const QByteArray& bytes)
+{
+    for (const char* latin1 : kLatin1Texts) {
+        if (format.compare(QString::fromLatin1(latin1), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(bytes);
+    }
+    return QString::fromUtf8(bytes);
+}
+
 QString PasteFormat(const QStringList& formats)
 {
-    auto offered = [&formats](const QString& wanted) -> QString {
-        for (const QString& f : formats) {
-            if (f.compare(wanted, Qt::CaseInsensitive) == 0)
-                return f;
-        }
-        return {};
-    };
+    auto offered = [&formats](const QString& wanted) { return Offered(formats, wanted); };
     static const char* const preferred[] = {"image/png",        "image/bmp",  "image/x-bmp", "image/x-ms-bmp",
                                             "image/x-win-bitmap", "image/jpeg", "image/gif"};
     for (const char* wanted : preferred) {

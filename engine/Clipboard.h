@@ -2,6 +2,7 @@
 #include "engine/myimport.h"
 
 #include <QByteArray>
+#include <QClipboard>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -45,7 +46,9 @@ public:
     static constexpr int FormatsPatienceMs = 30000;
     static constexpr int DataPatienceMs = 5000;
 
-    SystemClipboard();
+    // `mode`: the clipboard read, or the selection (the text last selected, where the
+    // platform has one); SetBitmap always writes the clipboard.
+    explicit SystemClipboard(QClipboard::Mode mode = QClipboard::Clipboard);
     ~SystemClipboard() override;
     void AskFormats(FormatsAnswer answer) override;
     void ReadFormat(const QString& format, DataAnswer answer) override;
@@ -54,6 +57,7 @@ public:
 private:
     X11ClipboardReader* X11();
 
+    QClipboard::Mode m_mode;
     std::unique_ptr<X11ClipboardReader> m_x11;
     std::uint64_t m_formatsQuestion = 0;
     std::uint64_t m_dataQuestion = 0;
@@ -63,6 +67,13 @@ private:
 // then bitmaps, JPEG, GIF, the program's own picture, any other picture Qt can read), else a
 // list of files; empty when none of them can give a picture.
 QString PasteFormat(const QStringList& formats);
+
+// The format a text box pastes, among those offered: UTF-8 text first, then Latin-1 text; empty
+// when none holds text.
+QString TextFormat(const QStringList& formats);
+
+// The text in the clipboard's `bytes` of `format` (one TextFormat chose).
+QString DecodeClipboardText(const QString& format, const QByteArray& bytes);
 
 // The picture in the clipboard's `bytes` of `format` (one PasteFormat chose), with what its
 // alpha means: a picture with an alpha channel keeps it unless all of it is 0 (then the fourth

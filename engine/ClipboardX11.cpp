@@ -45,13 +45,13 @@ struct Freed {
 struct X11ClipboardReader::Connection {
     xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
-    xcb_atom_t clipboard = 0;
+    xcb_atom_t selectionAtom = 0;
     xcb_atom_t targets = 0;
     xcb_atom_t incr = 0;
     std::array<xcb_atom_t, kPropertyCount> properties{};
     int nextProperty = 0;
 
-    explicit Connection(const QByteArray& display)
+    Connection(const QByteArray& display, const QByteArray& selection)
     {
         int screenNumber = 0;
         c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
@@ -68,7 +68,7 @@ struct X11ClipboardReader::Connection {
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        std::vector<QByteArray> names = {"CLIPBOARD", "TARGETS", "INCR"};
+        std::vector<QByteArray> names = {selection, "TARGETS", "INCR"};
         for (int i = 0; i < kPropertyCount; ++i)
             names.push_back("GLIMT_SELECTION_" + QByteArray::number(i));
         std::vector<xcb_atom_t> atoms;
@@ -79,7 +79,7 @@ struct X11ClipboardReader::Connection {
             Freed<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
             atoms.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
         }
-        clipboard = atoms[0];
+        selectionAtom = atoms[0];
         targets = atoms[1];
         incr = atoms[2];
         for (int i = 0; i < kPropertyCount; ++i)
@@ -156,7 +156,8 @@ struct X11ClipboardReader::Connection {
     }
 };
 
-X11ClipboardReader::X11ClipboardReader(const QByteArray& display) : m_display(display)
+X11ClipboardReader::X11ClipboardReader(const QByteArray& display, const QByteArray& selection)
+    : m_display(display), m_selection(selection)
 {
     if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         m_wake[0] = m_wake[1] = -1;
@@ -190,7 +191,7 @@ void X11ClipboardReader::Queue(Question question)
 
 void X11ClipboardReader::Run()
 {
-    Connection x(m_display);
+    Connection x(m_display, m_selection);
 
     // The question of each kind being awaited: [0] the formats, [1] data.
     struct Awaited {
@@ -218,7 +219,7 @@ void X11ClipboardReader::Run()
     auto renew = [](Awaited& a) { a.deadline = Clock::now() + std::chrono::milliseconds(a.question.patienceMs); };
 
     auto selectionNotify = [&](const xcb_selection_notify_event_t& n) {
-        if (n.requestor != x.window || n.selection != x.clipboard)
+        if (n.requestor != x.window || n.selection != x.selectionAtom)
             return;
         for (std::optional<Awaited>& slot : awaited) {
             if (!slot || slot->incremental || slot->target != n.target
@@ -293,7 +294,7 @@ void X11ClipboardReader::Run()
             a.property = x.NextProperty();
             renew(a);
             xcb_delete_property(x.c, x.window, a.property);
-            xcb_convert_selection(x.c, x.window, x.clipboard, a.target, a.property, XCB_CURRENT_TIME);
+            xcb_convert_selection(x.c, x.window, x.selectionAtom, a.target, a.property, XCB_CURRENT_TIME);
             xcb_flush(x.c);
             slot = std::move(a);
         }
@@ -354,7 +355,8 @@ void X11ClipboardReader::Run()
 
 struct X11ClipboardReader::Connection {};
 
-X11ClipboardReader::X11ClipboardReader(const QByteArray& display) : m_display(display) {}
+X11ClipboardReader::X11ClipboardReader(const QByteArray& display, const QByteArray& selection)
+    : m_display(display), m_selection(selection) {}
 X11ClipboardReader::~X11ClipboardReader() = default;
 void X11ClipboardReader::Queue(Question question)
 {

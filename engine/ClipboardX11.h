@@ -11,7 +11,7 @@
 
 namespace glimt {
 
-// Reads the CLIPBOARD selection of an X display over a connection and a thread of its own, so
+// Reads a selection of an X display (CLIPBOARD, or PRIMARY: the text last selected) over a connection and a thread of its own, so
 // that an owner that never answers holds up nobody: the asking thread only queues the question
 // and gets the answer through a callback. Each question has a patience: without a step of
 // progress from the owner within it, the answer is "nothing". Large data comes in the
@@ -24,9 +24,10 @@ public:
     // The most data one answer may bring; more is refused rather than held.
     static constexpr std::int64_t MaxBytes = std::int64_t(256) << 20;
 
-    // `display`: the X display's name; empty for $DISPLAY. The connection is made on the
-    // reader's thread; when it fails, every question is answered with nothing.
-    explicit X11ClipboardReader(const QByteArray& display = {});
+    // `display`: the X display's name; empty for $DISPLAY. `selection`: the name of the
+    // selection read. The connection is made on the reader's thread; when it fails, every
+    // question is answered with nothing.
+    explicit X11ClipboardReader(const QByteArray& display = {}, const QByteArray& selection = "CLIPBOARD");
     ~X11ClipboardReader();
     X11ClipboardReader(const X11ClipboardReader&) = delete;
     X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
@@ -53,6 +54,7 @@ private:
     void Run();
 
     QByteArray m_display;
+    QByteArray m_selection;
     std::mutex m_mutex;
     std::deque<Question> m_queue;
     bool m_stop = false;

@@ -4,6 +4,7 @@
 #include "editor/thumbnail.h"
 #include "shell/formMain.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The least height of the folder tree and of the thumbnails below it.
+constexpr int kMinTreeHeight = 20;
 
 // The folders as they are now; the tree reads them again only on Refresh.
 QFileSystemModel* FolderModel(QObject* parent)
@@ -94,6 +98,11 @@ TfrmExplorer::TfrmExplorer(TfrmMain* main) : QWidget(main, Qt::Tool), m_main(mai
     Thumbnails->StatusBar = m_main->statusBar();
     Thumbnails->PopupMenu = pmExtract;
     Splitter1->setSizes({176, 350});
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->installEventFilter(this);
+    // A height the user gives the tree wins over one still waiting for room.
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { m_pendingTreeHeight = 0; });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -173,8 +182,35 @@ void TfrmExplorer::ApplyReveal()
     stTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
+void TfrmExplorer::SetTreeHeight(int height)
+{
+    m_pendingTreeHeight = std::max(kMinTreeHeight, height);
+    ApplyTreeHeight();
+}
+
+int TfrmExplorer::TreeHeight() const
+{
+    return m_pendingTreeHeight > 0 ? m_pendingTreeHeight : Splitter1->sizes().value(0);
+}
+
+void TfrmExplorer::ApplyTreeHeight()
+{
+    // The splitter shares out what its parts are given in proportion to its own height: they
+    // must add up to that height for the tree to get exactly its own.
+    const int room = Splitter1->height() - Splitter1->handleWidth();
+    if (m_pendingTreeHeight <= 0 || room < m_pendingTreeHeight + kMinTreeHeight)
+        return;
+    Splitter1->setSizes({m_pendingTreeHeight, room - m_pendingTreeHeight});
+    m_pendingTreeHeight = 0;
+}
+
 bool TfrmExplorer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Splitter1) {
+        if (event->type() == QEvent::Resize)
+            ApplyTreeHeight();
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

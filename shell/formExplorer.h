@@ -30,6 +30,11 @@ public:
     int FoldersLoaded = 0;
 
     void SaveDockRect();
+    // The height of the folder tree, in pixels. The tree keeps it when the explorer is made
+    // taller or shorter (the thumbnails take the difference); one set before the explorer has
+    // its size is given to the tree once it has room for it.
+    void SetTreeHeight(int height);
+    int TreeHeight() const;
     // The folder selected in the tree ("" when none).
     QString CurrentPath() const;
     // Selects `folder` in the tree (which loads it, as a click would), expanded and scrolled
@@ -65,10 +70,13 @@ private:
     void SetModel(QFileSystemModel* model);
     void QueueReveal();
     void ApplyReveal();
+    void ApplyTreeHeight();
 
     TfrmMain* m_main;
     QFileSystemModel* m_model = nullptr;
     // The folder the tree is being brought to ("" once the user acted on the tree).
     QString m_reveal;
     bool m_revealQueued = false;
+    // The tree height still to be given to the tree (0 once given).
+    int m_pendingTreeHeight = 0;
 };

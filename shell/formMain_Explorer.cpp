@@ -51,7 +51,7 @@ void TfrmMain::RestoreExplorerLayout()
 {
     const TOptions& o = Options();
     TfrmExplorer* explorer = ExplorerWindow();
-    explorer->Splitter1->setSizes({std::max(20, o.TreeHeight), std::max(20, o.ExplorerHeight - o.TreeHeight)});
+    explorer->SetTreeHeight(o.TreeHeight);
     explorer->tbSize->setValue(std::clamp(o.ThumbSize, 30, 200));
     explorer->Thumbnails->SetShowCaption(o.ShowLabel);
     explorer->btnFileName->setChecked(o.ShowLabel);
@@ -62,7 +62,7 @@ void TfrmMain::SaveExplorerLayout()
     TOptions& o = Options();
     if (!m_frmExplorer)
         return;
-    o.TreeHeight = m_frmExplorer->Splitter1->sizes().value(0, o.TreeHeight);
+    o.TreeHeight = m_frmExplorer->TreeHeight();
     o.ThumbSize = m_frmExplorer->tbSize->value();
     o.ShowLabel = m_frmExplorer->Thumbnails->ShowCaption();
 }

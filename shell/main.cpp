@@ -1,11 +1,15 @@
+#include "editor/TextFieldClipboard.h"
 #include "editor/UserDialogs.h"
+#include "engine/Clipboard.h"
 #include "engine/FileNames.h"
 #include "engine/Settings.h"
 #include "shell/ShellBusyCursor.h"
 #include "shell/ShellPrompts.h"
 #include "shell/formMain.h"
 
+#include <QClipboard>
 #include <QScreen>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -20,6 +24,13 @@ int main(int argc, char* argv[])
         glimt::ShellBusyCursor busyCursor;
         glimt::ShellPrompts prompts;
         glimt::ScopedPrompts installPrompts(&prompts);
+        // The text boxes paste without waiting for the program that owns the clipboard.
+        glimt::SystemClipboard textClipboard;
+        std::unique_ptr<glimt::SystemClipboard> textSelection;
+        if (QGuiApplication::clipboard()->supportsSelection())
+            textSelection = std::make_unique<glimt::SystemClipboard>(QClipboard::Selection);
+        glimt::TTextFieldClipboard textFields(&textClipboard, textSelection.get());
+        app.installEventFilter(&textFields);
 
         {
             TfrmMain mainWindow;

@@ -135,6 +135,31 @@ TEST(PasteFormat, PicturesComeFirstThenAListOfFiles)
     }
 }
 
+// Text boxes take UTF-8 text first; the X names of Latin-1 text are read as Latin-1.
+TEST(TextFormat, UnicodeTextComesFirstAndEachIsReadInItsEncoding)
+{
+    const struct {
+        const char* name;
+        QStringList offered;
+        const char* chosen;
+    } rows[] = {
+        {"UTF-8 before Latin-1", {"TARGETS", "STRING", "UTF8_STRING"}, "UTF8_STRING"},
+        {"a MIME name with its charset first", {"text/plain", "text/plain;charset=utf-8"}, "text/plain;charset=utf-8"},
+        {"names in any case", {"utf8_string"}, "utf8_string"},
+        {"Latin-1 only", {"TIMESTAMP", "STRING"}, "STRING"},
+        {"pictures only", {"image/png", "text/uri-list"}, ""},
+        {"nothing", {}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(glimt::TextFormat(row.offered), QString::fromLatin1(row.chosen));
+    }
+    const QByteArray e = QByteArray("\xe9");
+    EXPECT_EQ(glimt::DecodeClipboardText(QStringLiteral("STRING"), e), QString(QChar(0xe9)));
+    EXPECT_EQ(glimt::DecodeClipboardText(QStringLiteral("UTF8_STRING"), QByteArray("\xc3\xa9")), QString(QChar(0xe9)));
+    EXPECT_EQ(glimt::DecodeClipboardText(QStringLiteral("text/plain"), QByteArray("\xc3\xa9")), QString(QChar(0xe9)));
+}
+
 TEST(DecodeClipboardPicture, PicturesOfEveryKindAreRead)
 {
     EnsureGuiApplication();

@@ -66,6 +66,18 @@ protected:
     }
 
     glimt::TToolFrame* Frame() const { return m_main->ToolFrame(TDockMngr::SlotExplorer); }
+
+    // Ends the run with the settings as the program writes them and starts the next from them.
+    void Restart()
+    {
+        const TOptions saved = Options();
+        m_main.reset();
+        Options() = saved;
+        m_main = std::make_unique<TfrmMain>();
+        m_main->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(m_main->FirstActivationDone());
+    }
     glimt::test::TempFiles m_files;
     QString m_a, m_b;
 };
@@ -144,18 +156,46 @@ TEST_F(ExplorerTest, ToolBarSetsCaptionsAndTileSizeAndFollowsTheWidth)
     EXPECT_EQ(Options().ThumbSize, 60);
     EXPECT_TRUE(Options().ShowLabel);
     EXPECT_EQ(Options().ExplorerWidth, Frame()->width());
-    const TOptions saved = Options();
-    m_main.reset();
-    Options() = saved;
-    m_main = std::make_unique<TfrmMain>();
-    m_main->show();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(m_main->FirstActivationDone());
+    Restart();
     EXPECT_TRUE(m_main->Action(QStringLiteral("actExplorer"))->isChecked());
     TfrmExplorer* again = m_main->ExplorerWindow();
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(again->Thumbnails->ThumbnailSize(), 60);
     EXPECT_TRUE(again->Thumbnails->ShowCaption());
+}
+
+// The tree's height is the user's: it comes back from the settings as it was saved, run after
+// run, whether the explorer was shown or not, and a taller or shorter explorer changes only the
+// thumbnails' part.
+TEST_F(ExplorerTest, TheTreeKeepsItsHeightFromRunToRun)
+{
+    auto restart = [this] {
+        m_main->SaveLayout();
+        Restart();
+    };
+    TfrmExplorer* explorer = Show();
+    explorer->Splitter1->setSizes({150, explorer->Splitter1->height() - explorer->Splitter1->handleWidth() - 150});
+    ASSERT_EQ(explorer->Splitter1->sizes().value(0), 150);
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        restart();
+        EXPECT_EQ(Options().TreeHeight, 150);
+        TfrmExplorer* again = m_main->ExplorerWindow();
+        ASSERT_TRUE(again->isVisible());
+        EXPECT_EQ(again->Splitter1->sizes().value(0), 150);
+    }
+    Frame()->resize(Frame()->width(), Frame()->height() + 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_main->ExplorerWindow()->Splitter1->sizes().value(0), 150);
+
+    m_main->Action(QStringLiteral("actExplorer"))->trigger();
+    ASSERT_FALSE(m_main->ExplorerWindow()->isVisible());
+    restart();
+    restart();
+    EXPECT_EQ(Options().TreeHeight, 150);
+    m_main->Action(QStringLiteral("actExplorer"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_main->ExplorerWindow()->Splitter1->sizes().value(0), 150);
 }
 
 TEST_F(ExplorerTest, DoubleClickOpensTheSelectionAndThePopUpPresetsTheBatchDialog)

@@ -6,6 +6,8 @@
 #include "shell/formExplorer.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/IcoBuilder.h"
+#include "tests/support/ScriptedClipboard.h"
+#include "tests/support/ExeBuilder.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/WaitFor.h"
 
@@ -498,38 +500,7 @@ TEST_F(EditCommands, EveryCommandExistsOnce)
 
 namespace {
 
-// A clipboard whose answers the test gives when it likes; until then it has not answered, as
-// an owner that hangs. Only the latest question of each kind waits for its answer.
-class ScriptedClipboard : public glimt::IClipboard {
-public:
-    int FormatQuestions = 0;
-    QStringList Reads;
-    FormatsAnswer PendingFormats;
-    DataAnswer PendingData;
-
-    void AskFormats(FormatsAnswer answer) override
-    {
-        ++FormatQuestions;
-        PendingFormats = std::move(answer);
-    }
-    void ReadFormat(const QString& format, DataAnswer answer) override
-    {
-        Reads.append(format);
-        PendingData = std::move(answer);
-    }
-    void SetBitmap(const QImage&) override {}
-
-    void AnswerFormats(const QStringList& formats)
-    {
-        if (FormatsAnswer a = std::exchange(PendingFormats, nullptr))
-            a(formats);
-    }
-    void AnswerData(const std::optional<QByteArray>& bytes)
-    {
-        if (DataAnswer a = std::exchange(PendingData, nullptr))
-            a(bytes);
-    }
-};
+using glimt::test::ScriptedClipboard;
 
 class ClipboardCommands : public CommandTest {
 protected:
@@ -800,5 +771,50 @@ TEST_F(ClipboardCommands, KeysTypedIntoAControlStayThere)
     QTest::keyClick(desk->Image1, Qt::Key_3);
     EXPECT_EQ(Tools().Engine.BrushSize, 3);
 }
+
+// A document that opens or becomes active again holds the keyboard focus in its own parts, not
+// in a box of its tool bar: the one-key commands work at once, without a click on the canvas.
+TEST_F(ClipboardCommands, AnOpenedDocumentTakesTheOneKeyCommandsAtOnce)
+{
+    glimt::test::TempFiles files;
+    const QString a = files.Write(QStringLiteral("a.ico"),
+                                  glimt::test::IconFileOf(1, {glimt::test::DibImage(16, 16, 32), glimt::test::DibImage(24, 24, 8)}));
+    const QString b = files.Write(QStringLiteral("b.ico"), glimt::test::IconFileOf(1, {glimt::test::DibImage(32, 32, 32)}));
+    m_main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    ASSERT_TRUE(m_main->OpenFileList({a, b}));
+    QCoreApplication::processEvents();
+    TfrmDesk* first = m_main->Desk(1);
+    TfrmDesk* second = m_main->Desk(2);
+    for (TfrmDesk* desk : {second, first}) {
+        SCOPED_TRACE(desk->Tag);
+        desk->ActivateDocument();
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(desk->isAncestorOf(focus)) << focus->metaObject()->className();
+        EXPECT_EQ(qobject_cast<QComboBox*>(focus), nullptr) << focus->objectName().toStdString();
+        const int zoom = desk->Zoom;
+        const int image = desk->Icon->Current;
+        QTest::keyClick(focus, Qt::Key_Minus);
+        EXPECT_LT(desk->Zoom, zoom);
+        QTest::keyClick(focus, Qt::Key_2);
+        EXPECT_EQ(desk->Icon->Current, image) << "the key went to the list of images";
+        QTest::keyClick(focus, Qt::Key_B);
+        EXPECT_EQ(Tools().CurrentTool(), glimt::toolBrush);
+        Tools().PressToolButton(glimt::toolPencil);
+    }
+    // The side bar hidden with the keyboard in it: the canvas takes the keys.
+    ASSERT_TRUE(first->pnlSideBar->isAncestorOf(QApplication::focusWidget()));
+    m_main->Action(QStringLiteral("actSideBar"))->trigger();
+    ASSERT_FALSE(first->pnlSideBar->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(qobject_cast<QComboBox*>(focus), nullptr) << focus->objectName().toStdString();
+    const int zoom = first->Zoom;
+    QTest::keyClick(focus, Qt::Key_Minus);
+    EXPECT_LT(first->Zoom, zoom);
+}
+
 
 } // namespace

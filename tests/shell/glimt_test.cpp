@@ -8,7 +8,9 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/X11Display.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <memory>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +78,8 @@ TEST(glimt, OpensTheCommandLineIconsAndEndsWithExit)
 namespace {
 
 // Runs xdotool on `display` with the arguments; true when it succeeded within `timeoutMs`.
-bool XdoTool(const QByteArray& display, const QStringList& arguments, int timeoutMs)
+// `output`, when given, receives what it printed.
+bool XdoTool(const QByteArray& display, const QStringList& arguments, int timeoutMs, QByteArray* output = nullptr)
 {
     QProcess xdotool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -88,41 +91,76 @@ bool XdoTool(const QByteArray& display, const QStringList& arguments, int timeou
         xdotool.waitForFinished();
         return false;
     }
+    if (output)
+        *output = xdotool.readAllStandardOutput();
     return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
+
+// How many shown windows of `display` are named exactly `name`.
+int ShownWindows(const QByteArray& display, const QString& name)
+{
+    QByteArray ids;
+    if (!XdoTool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QLatin1Char('^') + name + QLatin1Char('$')},
+                 10000, &ids))
+        return 0;
+    return int(ids.trimmed().split('\n').size());
+}
+
+// The program of this build on a virtual X server of its own, with its settings in a folder of
+// its own (also its working folder). Skips without Xvfb or xdotool.
+class ProgramOnADisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is needed";
+        if (m_display.Name().isEmpty())
+            GTEST_SKIP() << "Xvfb is needed";
+        ASSERT_TRUE(QFileInfo(QStringLiteral(GLIMT_PROGRAM)).isExecutable()) << GLIMT_PROGRAM;
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override
+    {
+        if (m_run.state() != QProcess::NotRunning) {
+            m_run.kill();
+            m_run.waitForFinished();
+        }
+    }
+
+    void Start(const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display.Name()));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        m_run.setProcessEnvironment(env);
+        m_run.setWorkingDirectory(m_dir.path());
+        m_run.start(QStringLiteral(GLIMT_PROGRAM), arguments);
+        ASSERT_TRUE(m_run.waitForStarted());
+    }
+
+    glimt::test::X11Display m_display;
+    QTemporaryDir m_dir;
+    QProcess m_run;
+};
 
 } // namespace
 
 // Another program owns the clipboard and never answers (a stopped program): the window shows,
 // the clipboard changes hands to another such program, and the window still obeys Alt+F4. A
 // program that asked the owner and waited would stay blank for a minute or more.
-TEST(glimt, StartsAndObeysWhileTheClipboardsOwnerNeverAnswers)
+TEST_F(ProgramOnADisplay, StartsAndObeysWhileTheClipboardsOwnerNeverAnswers)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is needed";
-    glimt::test::X11Display display;
-    if (display.Name().isEmpty())
-        GTEST_SKIP() << "Xvfb is needed";
-    const QString program = QStringLiteral(GLIMT_PROGRAM);
-    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    const glimt::test::X11Display& display = m_display;
+    QProcess& run = m_run;
     using Owner = glimt::test::X11ClipboardOwner;
     auto stopped = std::make_unique<Owner>(display.Name(), QList<std::pair<QByteArray, QByteArray>>{{"image/png", "x"}},
                                            Owner::Manner::Silent);
     ASSERT_TRUE(stopped->Owns());
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.Name()));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    run.setProcessEnvironment(env);
-    run.setWorkingDirectory(dir.path());
-    run.start(program, {});
-    ASSERT_TRUE(run.waitForStarted());
+    Start({});
 
     // Generous for a loaded machine, and still far below the time a blocked start-up takes.
     const bool shown = XdoTool(display.Name(), {QStringLiteral("search"), QStringLiteral("--sync"),
@@ -146,4 +184,34 @@ TEST(glimt, StartsAndObeysWhileTheClipboardsOwnerNeverAnswers)
     }
     EXPECT_TRUE(ended) << "the program did not obey Alt+F4";
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+}
+
+// A message box is up when the clipboard changes hands, three times, to programs that never
+// answer: the box still closes at once. A box that read each new clipboard would stop the
+// program for many seconds at every change.
+TEST_F(ProgramOnADisplay, AMessageBoxDoesNotWaitForTheClipboardsNewOwner)
+{
+    const glimt::test::X11Display& display = m_display;
+    // A file that is not there: the program says so in a box (titled with its name, as its
+    // main window is).
+    Start({QStringLiteral("missing.ico")});
+    const QString name = QStringLiteral("Glimt");
+    QDeadlineTimer boxUp(60000);
+    while (ShownWindows(display.Name(), name) < 2 && !boxUp.hasExpired())
+        QThread::msleep(100);
+    ASSERT_EQ(ShownWindows(display.Name(), name), 2) << "the box never showed";
+
+    using Owner = glimt::test::X11ClipboardOwner;
+    std::unique_ptr<Owner> owner;
+    for (const QByteArray bytes : {"a", "b", "c"})
+        owner = std::make_unique<Owner>(display.Name(), QList<std::pair<QByteArray, QByteArray>>{{"text/plain", bytes}},
+                                        Owner::Manner::Silent);
+    ASSERT_TRUE(owner->Owns());
+    // The box has the focus (the program gave it); Return closes it.
+    ASSERT_TRUE(XdoTool(display.Name(), {QStringLiteral("key"), QStringLiteral("Return")}, 10000));
+    // Far below the seconds a read of the clipboard waits for its owner, many times over.
+    QDeadlineTimer closed(12000);
+    while (ShownWindows(display.Name(), name) != 1 && !closed.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(ShownWindows(display.Name(), name), 1) << "the box did not close in time";
 }
