@@ -364,8 +364,9 @@ TEST(GifCodec, AFrameLargerThanItsDataCostsWhatTheDataHolds)
     glimt::test::HeapPeak heap;
     heap.Start();
     const GifPicture gif = Decode(bytes);
-    if (heapHooks)
+    if (heapHooks) {
         EXPECT_LT(heap.Peak(), std::size_t(1) << 20);
+    }
     ASSERT_EQ(gif.Frames.size(), 1u);
     const GifFrame& f = gif.Frames[0];
     ASSERT_EQ(f.Width, 16384);

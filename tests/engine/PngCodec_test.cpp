@@ -282,6 +282,7 @@ TEST(PngCodec, OversizedTextChunkIsRefusedBeforeAllocating)
     } catch (const glimt::Error& e) {
         EXPECT_TRUE(e.Text().contains(QStringLiteral("larger than"))) << e.Text().toStdString();
     }
-    if (glimt::test::HeapPeak::Available())
+    if (glimt::test::HeapPeak::Available()) {
         EXPECT_LT(heap.Peak(), std::size_t(16) << 20);
+    }
 }

@@ -462,8 +462,9 @@ TEST_F(PictureImport, HostilePicturesCostWhatTheImportKeeps)
             const std::size_t peak = heap.Peak();
             EXPECT_EQ(ok, r.accepted);
             EXPECT_EQ(prompts.asked, action == 2 && r.accepted ? 1 : 0);
-            if (heapHooks)
+            if (heapHooks) {
                 EXPECT_LT(peak, std::size_t(action == 0 ? 24 : 4) << 20);
+            }
             if (!ok)
                 continue;
             EXPECT_EQ(image.Width(), 256);
