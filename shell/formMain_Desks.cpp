@@ -435,14 +435,15 @@ void TfrmMain::FormKeyPress(int key, const QString& text)
     TfrmDesk* desk = ActiveDesk();
     if (m_deskCount == 0 || !desk)
         return;
+    // Keys typed into a text box, a combo box or the explorer are that control's, Escape too
+    // (it closes a combo's list or leaves the edit, and must not drop the canvas's selection).
+    if (TakesTypedKeys(QApplication::focusWidget()))
+        return;
     if (key == Qt::Key_Escape) {
         if (glimt::IToolEngine* tools = glimt::ToolEngine())
             RunCommand(nullptr, [tools] { tools->DropSelection(); });
         return;
     }
-    // Characters typed into a text box, a combo box or the explorer are that control's.
-    if (TakesTypedKeys(QApplication::focusWidget()))
-        return;
     if (text.size() == 1 && text.at(0) >= QLatin1Char('1') && text.at(0) <= QLatin1Char('7')) {
         // The digit keys choose the brush size while the tool shows its sizes.
         if (TfrmTools* tools = Tools())

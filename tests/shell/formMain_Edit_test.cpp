@@ -757,6 +757,13 @@ TEST_F(ClipboardCommands, KeysTypedIntoAControlStayThere)
         SCOPED_TRACE("a floating selection");
         Float(Numbered(2, 1), desk->Tag);
         typeIntoEach();
+        // Escape in a control of the main window is that control's too: it leaves the
+        // canvas's selection floating.
+        for (QWidget* control : {static_cast<QWidget*>(explorer->stTree), static_cast<QWidget*>(desk->cmbImages)}) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            QTest::keyClick(focusIn(control), Qt::Key_Escape);
+            EXPECT_FALSE(Selection().IsEmpty());
+        }
     }
 
     // The same keys on the document window are its commands.
