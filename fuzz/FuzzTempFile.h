@@ -1,6 +1,9 @@
 #pragma once
 // For readers that only take a path: the input is written to a file of this process's own
 // temporary folder (removed when the process ends), so parallel fuzzers never share a file.
+// The folder is made in memory (/dev/shm) where the system allows it: on a disk file system
+// such as ext4, a file cut short and written again goes to the disk when it is closed, which
+// costs many times what all the rest of an input does.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -8,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace glimt::fuzz {
 
@@ -24,10 +28,13 @@ inline bool TakesFileRoad(const std::uint8_t* data, std::size_t size, std::uint3
 
 inline QString WriteTempFile(const QString& name, const std::uint8_t* data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    if (!dir.isValid())
+    static const std::unique_ptr<QTemporaryDir> dir = [] {
+        auto inMemory = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/glimt-fuzz-XXXXXX"));
+        return inMemory->isValid() ? std::move(inMemory) : std::make_unique<QTemporaryDir>();
+    }();
+    if (!dir->isValid())
         std::abort();
-    const QString path = dir.filePath(name);
+    const QString path = dir->filePath(name);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))

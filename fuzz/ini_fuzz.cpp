@@ -1,13 +1,23 @@
 // Feeds arbitrary bytes to the INI reader behind "config.cfg" and the language files: it must
 // parse, look up, rewrite and write back any text without crashing.
+// Texts longer than 512 bytes are refused: every road of the parser (sections, keys, quotes,
+// repeated keys, the byte order mark, line ends, either encoding) shows in short texts, while
+// under the fuzzer's instrumentation each line costs dozens of allocations, so that a text of
+// a few kilobytes took milliseconds and slowed the search to a few hundred inputs a second.
 #include "engine/IniFile.h"
 
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+constexpr std::size_t kMaxTextBytes = 512;
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > std::size_t(glimt::IniFile::kMaxFileBytes))
+    if (size > kMaxTextBytes)
         return 0;
     glimt::IniFile ini = glimt::IniFile::FromText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     (void)ini.ReadInteger(QStringLiteral("General"), QStringLiteral("BKSize"), 4);

@@ -2,7 +2,9 @@
 // looked up and filled in as the program does. Keys the translator never consults keep their
 // defaults. One input in eight also goes through a file, as the program reads it, and must
 // give the same texts as the same bytes parsed in memory; and each input looks up a dozen
-// messages, chosen by its bytes, so that an input costs about what parsing it costs.
+// messages, chosen by its bytes, so that an input costs about what parsing it costs. Texts
+// longer than 512 bytes are refused: the lines of a language file take the same roads in a
+// short text, and under the fuzzer's instrumentation each line costs dozens of allocations.
 #include "engine/IniFile.h"
 #include "engine/language.h"
 #include "fuzz/FuzzTempFile.h"
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+constexpr std::size_t kMaxTextBytes = 512;
 
 // Every message of the program: its key and English text.
 const std::vector<std::pair<QString, QString>>& Messages()
@@ -33,7 +37,7 @@ const std::vector<std::pair<QString, QString>>& Messages()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > std::size_t(glimt::IniFile::kMaxFileBytes))
+    if (size > kMaxTextBytes)
         return 0;
     const glimt::IniFile memory = glimt::IniFile::FromText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const QString def = QStringLiteral("(no text)");
