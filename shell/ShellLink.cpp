@@ -62,6 +62,10 @@ bool ReadCountedString(ByteReader& r, bool unicode, QString& out)
     } else {
         out = QString::fromLatin1(reinterpret_cast<const char*>(p), count);
     }
+    // The count may run past a NUL; what follows it is no part of a name any file can have.
+    const qsizetype nul = out.indexOf(QChar(0));
+    if (nul >= 0)
+        out.truncate(nul);
     return true;
 }
 

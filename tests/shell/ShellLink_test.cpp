@@ -103,6 +103,9 @@ TEST(ShellLink, ReadsPathsOfWellFormedLinks)
         {"relative path, ansi", {{}, {}, {}, ".\\b.ico", false}, "./b.ico", ""},
         {"local base path only", {{}, "C:\\Icons\\c.ico", {}, {}, true}, "", "C:/Icons/c.ico"},
         {"both", {QByteArray(3, 'i'), "D:\\x\\y.ico", "n", "y.ico", true}, "y.ico", "D:/x/y.ico"},
+        // A name ends at a NUL character, as every name the system takes does.
+        {"NUL inside, unicode", {{}, {}, {}, QStringLiteral("d.ico") + QChar(0) + QStringLiteral("junk"), true}, "d.ico", ""},
+        {"NUL inside, ansi", {{}, {}, {}, QStringLiteral("e.ico") + QChar(0) + QStringLiteral("x"), false}, "e.ico", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
