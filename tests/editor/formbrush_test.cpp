@@ -171,9 +171,10 @@ TEST(TfrmBrush, TimerPlacesItAtTheCursorAndClosingTheDocumentHidesIt)
     ASSERT_TRUE(e.brush.isVisible());
     EXPECT_EQ(e.RingOnCanvas().topLeft(), QPoint(4 * 6 - 1, 2 * 6 - 1));
 
-    // The canvas's own mouse moves place it at once; the scroll box beside the canvas is
-    // outside.
+    // The canvas's own mouse moves place it at once, as they arrive (on X11 from the server,
+    // later); the scroll box beside the canvas is outside.
     QTest::mouseMove(e.desk.Image1, Centre(1, 5, 6));
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return e.desk.LastMouse == Centre(1, 5, 6); }));
     EXPECT_EQ(e.RingOnCanvas().topLeft(), QPoint(1 * 6 - 1, 5 * 6 - 1));
     e.brush.FollowCursor(e.Global(QPoint(-3, 10)));
     EXPECT_FALSE(e.brush.isVisible());

@@ -482,17 +482,22 @@ TEST_F(MainWindowTest, AFailedOpenWhileTheWindowIsInactiveActivatesTheLastSlot)
     const QString bad = Write(QStringLiteral("bad.ico"), DamagedIconBytes());
     ASSERT_TRUE(m_main->OpenDocumentFile(a));
     ASSERT_TRUE(m_main->OpenDocumentFile(b));
+    // The platform activates a window from the event loop: each activation settles first.
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        const bool active = QTest::qWaitForWindowActive(window, 20000);
+        QApplication::setActiveWindow(window);
+        return active;
+    };
     QWidget other;
     other.show();
-    QApplication::setActiveWindow(&other);
-    ASSERT_TRUE(ServeQueued());
-    ASSERT_EQ(QApplication::activeWindow(), &other);
+    ASSERT_TRUE(activate(&other));
     EXPECT_FALSE(m_main->OpenDocumentFile(bad));
-    // What the failed open left queued runs while the window is still inactive.
+    // What the failed open left queued runs before the window is active again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(ServeQueued());
     other.close();
-    QApplication::setActiveWindow(m_main.get());
+    ASSERT_TRUE(activate(m_main.get()));
     ASSERT_TRUE(ServeQueued());
     ASSERT_EQ(m_main->DeskCount(), 2);
     EXPECT_EQ(m_main->ActiveSlot(), 2);
