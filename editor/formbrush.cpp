@@ -166,7 +166,7 @@ void TfrmBrush::ShowOutline(const QImage* mask, int zoom)
 
 void TfrmBrush::Timer1Timer()
 {
-    FollowCursor(QCursor::pos());
+    FollowCursor(m_heldCursor.value_or(QCursor::pos()));
 }
 
 void TfrmBrush::FollowCursor(QPoint cursor)

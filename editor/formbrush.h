@@ -4,6 +4,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <optional>
+
 class QTimer;
 class TfrmBrush;
 class TfrmDesk;
@@ -65,8 +67,12 @@ public:
     // The tool window's BrushOutline: a mask shows the outline (redrawn, timer on); null
     // switches the timer off and hides the window.
     void ShowOutline(const QImage* mask, int zoom);
-    // Places the window for the cursor at QCursor::pos().
+    // Places the window for the cursor at QCursor::pos(), or at the held point (HoldCursorAt).
     void Timer1Timer();
+    // Makes Timer1 see the mouse pointer at `cursor` (global) instead of where the system has
+    // it; std::nullopt lets it read the system's again. For tests: their pointer is wherever an
+    // earlier test left it, and a tick would move a ring they placed themselves.
+    void HoldCursorAt(std::optional<QPoint> cursor) { m_heldCursor = cursor; }
     // Places the window so that the brush's centre cell covers the canvas cell under the
     // screen position `cursor`, or hides it when `cursor` is not strictly inside the visible
     // part of the active document's canvas. Nothing happens without an active document.
@@ -79,6 +85,7 @@ private:
     void StackOver(const QWidget* canvas);
 
     QRegion m_region;
+    std::optional<QPoint> m_heldCursor;
 };
 
 // The single brush window (null while none exists).

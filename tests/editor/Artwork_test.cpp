@@ -3,6 +3,7 @@
 #include "editor/DialogParts.h"
 #include "editor/formColors.h"
 #include "editor/formTools.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -131,7 +132,7 @@ TEST(Artwork, TheDialogHeaderHoldsItsTextsBesideTheBannersDecoration)
             header.Create(&dialog, QStringLiteral("Title"), QStringLiteral("A line of help for the dialog"), width);
             glimt::MakeDialogLayout(&dialog, &header)->addWidget(new QLabel(QStringLiteral("body"), &dialog));
             dialog.show();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(glimt::test::ServeQueued());
             EXPECT_GE(header.Panel3->width(), width);
             EXPECT_EQ(header.Panel3->width(), dialog.width()) << "across the whole dialog";
             EXPECT_GE(header.Panel3->height(), 48);

@@ -4,9 +4,9 @@
 #include "engine/PngCodec.h"
 #include "tests/support/ExeBuilder.h"
 #include "tests/support/TempFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QListView>
@@ -77,8 +77,7 @@ TEST(TPictureFileDialog, ShowsThePictureAndItsSizeBesideTheList)
     auto* model = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(model, nullptr);
-    for (QDeadlineTimer deadline(20000); !model->index(wide).isValid() && !deadline.hasExpired();)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return model->index(wide).isValid(); }));
     list->setCurrentIndex(model->index(wide));
     EXPECT_EQ(dialog.lblSize->text(), QStringLiteral("400 x 100"));
 }

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,8 +44,9 @@ ShownBox Shown(const std::function<void()>& show)
     poll.setInterval(10);
     QDeadlineTimer deadline(20000);
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Read once the box is on the screen (a window manager places it after it is shown).
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
+        if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) {
             if (deadline.hasExpired())
                 poll.stop();
             return;

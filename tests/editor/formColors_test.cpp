@@ -10,6 +10,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/PixelFixtures.h"
 #include "tests/support/TempFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -331,10 +332,15 @@ TEST(TfrmColors, MouseMovesShowTheColourInTheStatusBar)
 {
     Panel p;
     p.Open(3, 2, 32);
+    // The pointer is moved as the system moves it; its move reaches the window when the system
+    // sends it (on X11 from the server, later).
+    const auto shows = [&](const QString& status) {
+        return glimt::test::WaitFor([&] { return p.host.Status == status; });
+    };
     QTest::mouseMove(p.colors.Image2, QPoint(5, 5));
-    EXPECT_EQ(p.host.Status, QStringLiteral("R:0 G:0 B:0   H:0 S:0 B:0"));
+    EXPECT_TRUE(shows(QStringLiteral("R:0 G:0 B:0   H:0 S:0 B:0"))) << p.host.Status.toStdString();
     QTest::mouseMove(p.colors.Image1, QPoint(80, 0));
-    EXPECT_EQ(p.host.Status, QStringLiteral("R:255 G:0 B:0   H:0 S:100 B:100"));
+    EXPECT_TRUE(shows(QStringLiteral("R:255 G:0 B:0   H:0 S:100 B:100"))) << p.host.Status.toStdString();
 }
 
 // --- palette edits ---------------------------------------------------------------------------

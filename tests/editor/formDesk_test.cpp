@@ -8,6 +8,7 @@
 #include "engine/language.h"
 #include "tests/editor/DeskFakes.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 using glimt::test::FakeDialogs;
 using glimt::test::FakeTools;
 using glimt::test::ScopedEditor;
+using glimt::test::ServeQueued;
 
 namespace {
 
@@ -189,7 +191,7 @@ TEST(TfrmDesk, TheSideBarWidensForItsScrollBarAndItsCaptionsWhenTheyCome)
     TfrmDesk desk;
     // Two images: every tile is seen, no scroll bar; each caption reads whole.
     Load(desk, IconOf({{256, 256, 24}, {16, 16, 1}}), 1);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued());
     QScrollBar* bar = desk.Thumbnails->verticalScrollBar();
     const int tile = desk.Thumbnails->TileWidth();
     const QFontMetrics fm(desk.Thumbnails->Items[0]->font());
@@ -205,8 +207,7 @@ TEST(TfrmDesk, TheSideBarWidensForItsScrollBarAndItsCaptionsWhenTheyCome)
                          {24, 24, 32}, {24, 24, 8}, {16, 16, 32}, {16, 16, 8}, {16, 16, 4}, {16, 16, 1}});
     desk.Icon->Current = 0;
     desk.FillImageCombo(true);
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued());
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(desk.pnlSideBar->width(), desk.Thumbnails->TileWidth() + 13 + bar->width());
     const int barLeft = bar->mapTo(desk.pnlSideBar, QPoint(0, 0)).x();
@@ -217,8 +218,7 @@ TEST(TfrmDesk, TheSideBarWidensForItsScrollBarAndItsCaptionsWhenTheyCome)
     *desk.Icon = IconOf({{32, 32, 32}, {16, 16, 4}});
     desk.Icon->Current = 0;
     desk.FillImageCombo(true);
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued());
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(desk.pnlSideBar->width(), desk.Thumbnails->TileWidth() + 13);
 }
@@ -230,11 +230,11 @@ TEST(TfrmDesk, SideBarCaptionReadsWholeAfterTheImageChangesFormat)
     ScopedEditor editor;
     TfrmDesk desk;
     Load(desk, IconOf({{128, 128, 1}}), 1);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued());
     TmyImagePal& image = *desk.CurrentImage();
     TPaletteLibrary::ConvertImageDepth(image, 8);
     desk.ShowImage(image);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued());
     const TThumbnailItem* tile = desk.Thumbnails->Items[0];
     ASSERT_EQ(tile->Caption, QStringLiteral("128x128 - 256"));
     EXPECT_EQ(tile->FitCaption(tile->Caption), tile->Caption);

@@ -6,6 +6,7 @@
 #include "editor/formTools.h"
 #include "tests/editor/DeskFakes.h"
 #include "tests/editor/ToolEditor.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,7 +102,7 @@ TEST(TfrmBrush, FollowsTheScrolledCanvasAndHidesOutsideItsVisiblePart)
     e.tools.PressSizeKey(3);
     e.desk.ScrollBox1->horizontalScrollBar()->setValue(95);
     e.desk.ScrollBox1->verticalScrollBar()->setValue(203);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(glimt::test::ServeQueued());
     const QWidget* viewport = e.desk.ScrollBox1->viewport();
     const QPoint visibleOrigin = e.desk.Image1->mapFrom(viewport, QPoint(0, 0));
     ASSERT_GT(visibleOrigin.x(), 0) << "the canvas is scrolled";
@@ -170,9 +171,10 @@ TEST(TfrmBrush, TimerPlacesItAtTheCursorAndClosingTheDocumentHidesIt)
     ASSERT_TRUE(e.brush.isVisible());
     EXPECT_EQ(e.RingOnCanvas().topLeft(), QPoint(4 * 6 - 1, 2 * 6 - 1));
 
-    // The canvas's own mouse moves place it at once; the scroll box beside the canvas is
-    // outside.
+    // The canvas's own mouse moves place it at once, as they arrive (on X11 from the server,
+    // later); the scroll box beside the canvas is outside.
     QTest::mouseMove(e.desk.Image1, Centre(1, 5, 6));
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return e.desk.LastMouse == Centre(1, 5, 6); }));
     EXPECT_EQ(e.RingOnCanvas().topLeft(), QPoint(1 * 6 - 1, 5 * 6 - 1));
     e.brush.FollowCursor(e.Global(QPoint(-3, 10)));
     EXPECT_FALSE(e.brush.isVisible());
@@ -182,6 +184,26 @@ TEST(TfrmBrush, TimerPlacesItAtTheCursorAndClosingTheDocumentHidesIt)
     EXPECT_FALSE(e.brush.isVisible());
     e.host.Active = nullptr;
     e.brush.Timer1Timer(); // no document: nothing to follow, nothing shown
+    EXPECT_FALSE(e.brush.isVisible());
+}
+
+// A test that places the ring itself holds the pointer there: the timer's ticks then leave the
+// ring where it is, wherever the system's pointer was left. Let go, the timer reads the system's
+// pointer again.
+TEST(TfrmBrush, TheTimerFindsAHeldPointerWhereItIsHeld)
+{
+    BrushEditor e(8, 6, 6);
+    e.tools.PressToolButton(glimt::toolBrush);
+    QCursor::setPos(e.Global(QPoint(-20, -20)));
+    e.brush.HoldCursorAt(e.Global(Centre(2, 3, 6)));
+    e.brush.Timer1Timer();
+    ASSERT_TRUE(e.brush.isVisible());
+    EXPECT_EQ(e.RingOnCanvas().topLeft(), QPoint(2 * 6 - 1, 3 * 6 - 1));
+
+    e.brush.HoldCursorAt(std::nullopt);
+    if (QCursor::pos() != e.Global(QPoint(-20, -20)))
+        GTEST_SKIP() << "this platform does not move the cursor";
+    e.brush.Timer1Timer();
     EXPECT_FALSE(e.brush.isVisible());
 }
 

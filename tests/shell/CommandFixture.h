@@ -8,6 +8,7 @@
 #include "engine/Prompts.h"
 #include "engine/Settings.h"
 #include "shell/formMain.h"
+#include "tests/shell/ShellTestApp.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QAction>
@@ -72,8 +73,7 @@ protected:
             m_tools = std::make_unique<TfrmTools>();
             SetToolEngine(m_tools.get());
         }
-        m_main->show();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShowFirstTime(*m_main));
         QApplication::setActiveWindow(m_main.get());
     }
 

@@ -30,9 +30,7 @@ TEST(DefaultLayout, OnFirstStartTheToolWindowsLieSideBySideInsideTheWorkArea)
     ASSERT_TRUE(Options().MainMaximized);
 
     auto main = std::make_unique<TfrmMain>();
-    main->show();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(main->FirstActivationDone());
+    ASSERT_TRUE(glimt::test::ShowFirstTime(*main));
 
     const QRect work = main->Panel1()->geometry();
     EXPECT_GE(main->width(), screen->availableGeometry().width() - 16) << "the window takes the screen";

@@ -16,13 +16,13 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -260,12 +260,7 @@ protected:
     {
         m_main = std::make_unique<TfrmMain>();
         m_main->SetProgramFolder(folder);
-        m_main->show();
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_main->FirstActivationDone() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(m_main->FirstActivationDone());
+        ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
     }
 
     // Every window made, and texts that the program writes at run time written: a document
@@ -288,7 +283,7 @@ protected:
         properties->ShowFor(desk);
         properties->FormActivate();
         m_main->BatchDialog()->AddFiles({m_files.Write(QStringLiteral("a.ico"), "x"), m_files.Write(QStringLiteral("b.ico"), "y")});
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(glimt::test::ServeQueued());
     }
 
     glimt::test::FakeDialogs m_dialogs;

@@ -3,6 +3,7 @@
 #include "shell/MenuAccessKeys.h"
 
 #include "tests/shell/CommandFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -21,13 +22,13 @@ protected:
     QMenu* OpenedBy(const std::function<void()>& keys)
     {
         keys();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(glimt::test::ServeQueued());
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu)
             QTest::keyClick(menu, Qt::Key_Escape);
         if (QApplication::focusWidget() == m_main->menuBar())
             QTest::keyClick(m_main->menuBar(), Qt::Key_Escape);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(glimt::test::ServeQueued());
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_NE(QApplication::focusWidget(), m_main->menuBar());
         return menu;
@@ -38,7 +39,7 @@ protected:
     {
         QTest::keyPress(m_main.get(), Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(m_main.get(), Qt::Key_Alt, Qt::NoModifier);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(glimt::test::ServeQueued());
         QTest::keyClick(QApplication::focusWidget(), key);
     }
 };

@@ -46,6 +46,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -234,8 +235,7 @@ QStringList CutTexts(QWidget* window)
 // font take more than one turn of the event loop.
 void Settle()
 {
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
+    EXPECT_TRUE(glimt::test::ServeQueued());
 }
 
 // Every page of every tab widget of `window` is checked, each while it is the current one.
@@ -416,8 +416,7 @@ public:
         Options().SidebarVisible = true;
         Options().ShowLabel = true;
         main = std::make_unique<TfrmMain>();
-        main->show();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(glimt::test::ShowFirstTime(*main));
 
         TmyImagePal first(256, 256, 32);
         main->CreateDocumentFromImage(first);
@@ -508,7 +507,7 @@ public:
         const QStringList cut = CutTextsOnEveryPage(w.window, w.name);
         if (!wasShown)
             w.window->hide();
-        QCoreApplication::processEvents();
+        Settle();
         return cut;
     }
 

@@ -3,10 +3,12 @@
 #include "engine/Settings.h"
 #include "shell/ShellPrompts.h"
 #include "shell/formMain.h"
+#include "tests/shell/ShellTestApp.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -28,13 +30,15 @@ inline void EnsureApplication()
 }
 
 // Answers modal dialogs of the code under test while their loops run: each step waits until
-// its dialog is visible, then acts on it (clicks a button, picks tiles). A dialog that is still
-// unanswered after a few seconds is rejected and the test fails, so a question nobody planned
-// for ends the loop instead of hanging the test.
+// its dialog is visible, then acts on it (clicks a button, picks tiles). A modal dialog that is
+// still unanswered after PatienceMs is rejected and the test fails, so a question nobody
+// planned for ends the loop instead of hanging the test.
 class ModalAnswers {
 public:
     using Find = std::function<QWidget*()>;
     using Act = std::function<void(QWidget*)>;
+    // Long enough for a loaded machine to show the dialog that a step waits for.
+    static constexpr int PatienceMs = 20000;
 
     ModalAnswers()
     {
@@ -46,29 +50,30 @@ public:
     void Then(Find find, Act act)
     {
         m_steps.push_back({std::move(find), std::move(act)});
+        if (!m_timer.isActive())
+            m_waiting.start();
         m_timer.start();
     }
 
 private:
     void Tick()
     {
-        ++m_ticks;
         if (!m_steps.empty()) {
             QWidget* w = m_steps.front().find();
             if (w && w->isVisible()) {
                 const Act act = m_steps.front().act;
                 m_steps.pop_front();
-                m_ticks = 0;
+                m_waiting.start();
                 act(w);
                 return;
             }
         }
-        if (m_ticks > 600) {
+        if (m_waiting.elapsed() > PatienceMs) {
             if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 ADD_FAILURE() << "unanswered dialog " << modal->objectName().toStdString();
                 modal->reject();
             }
-            m_ticks = 0;
+            m_waiting.start();
         }
     }
 
@@ -78,7 +83,8 @@ private:
     };
     std::deque<Step> m_steps;
     QTimer m_timer;
-    int m_ticks = 0;
+    // Since the last step was planned or answered.
+    QElapsedTimer m_waiting;
 };
 
 // A shown main window with fresh settings, file dialogs and questions answered by fakes and
@@ -91,8 +97,7 @@ protected:
         Options() = TOptions();
         Options().MainMaximized = false;
         m_main = std::make_unique<TfrmMain>();
-        m_main->show();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShowFirstTime(*m_main));
     }
 
     void TearDown() override

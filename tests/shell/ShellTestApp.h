@@ -1,4 +1,7 @@
 #pragma once
+#include "shell/formMain.h"
+#include "tests/support/WaitFor.h"
+
 #include <QApplication>
 
 namespace glimt::test {
@@ -12,6 +15,14 @@ inline void EnsureShellApplication()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
     }
+}
+
+// Shows `main` and runs the event loop until its first activation, a queued call of the
+// showing, has run; false when it has not within the deadline.
+inline bool ShowFirstTime(TfrmMain& main)
+{
+    main.show();
+    return WaitFor([&] { return main.FirstActivationDone(); });
 }
 
 } // namespace glimt::test

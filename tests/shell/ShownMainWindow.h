@@ -37,9 +37,7 @@ protected:
         Options().ExplorerVisible = false;
         m_main = std::make_unique<TfrmMain>();
         BeforeShow();
-        m_main->show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(m_main->FirstActivationDone());
+        ASSERT_TRUE(ShowFirstTime(*m_main));
         m_frame = m_main->ToolFrame(TDockMngr::SlotTools);
         ASSERT_NE(m_frame, nullptr);
     }
@@ -75,7 +73,7 @@ protected:
     void Resize(int width, int height)
     {
         m_main->resize(width, height);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(ServeQueued());
     }
 
     FakeDialogs m_dialogs;

@@ -15,6 +15,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QFileSystemModel>
 #include <QPointer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -74,9 +74,7 @@ protected:
         m_main.reset();
         Options() = saved;
         m_main = std::make_unique<TfrmMain>();
-        m_main->show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(m_main->FirstActivationDone());
+        ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
     }
     glimt::test::TempFiles m_files;
     QString m_a, m_b;
@@ -141,10 +139,10 @@ TEST_F(ExplorerTest, ToolBarSetsCaptionsAndTileSizeAndFollowsTheWidth)
     explorer->tbSize->setValue(60);
     EXPECT_EQ(explorer->Thumbnails->ThumbnailSize(), 60);
     Frame()->resize(300, 500);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(glimt::test::ServeQueued());
     const int wide = explorer->tbSize->width();
     Frame()->resize(200, 500);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(glimt::test::ServeQueued());
     EXPECT_EQ(explorer->ToolBar1->width(), explorer->width());
     EXPECT_EQ(explorer->tbSize->width(),
               explorer->ToolBar1->width() - explorer->btnRefresh->width() - explorer->btnFileName->width() - 10);
@@ -185,7 +183,7 @@ TEST_F(ExplorerTest, TheTreeKeepsItsHeightFromRunToRun)
         EXPECT_EQ(again->Splitter1->sizes().value(0), 150);
     }
     Frame()->resize(Frame()->width(), Frame()->height() + 60);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(glimt::test::ServeQueued());
     EXPECT_EQ(m_main->ExplorerWindow()->Splitter1->sizes().value(0), 150);
 
     m_main->Action(QStringLiteral("actExplorer"))->trigger();
@@ -194,7 +192,7 @@ TEST_F(ExplorerTest, TheTreeKeepsItsHeightFromRunToRun)
     restart();
     EXPECT_EQ(Options().TreeHeight, 150);
     m_main->Action(QStringLiteral("actExplorer"))->trigger();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(glimt::test::ServeQueued());
     EXPECT_EQ(m_main->ExplorerWindow()->Splitter1->sizes().value(0), 150);
 }
 
@@ -239,7 +237,7 @@ bool SendDrop(QWidget* target, QPoint pos, const QMimeData& data)
     QApplication::sendEvent(target, &move);
     QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(glimt::test::ServeQueued());
     return enter.isAccepted() && drop.isAccepted();
 }
 
@@ -333,19 +331,7 @@ TEST_F(ExplorerTest, ATileDroppedOnACanvasFloatsThereAsASquareSelection)
 
 namespace {
 
-// Waits until `condition` holds, at most ten seconds (the tree reads the disk in the
-// background); true when it holds.
-bool Eventually(const std::function<bool()>& condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 10000)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+using glimt::test::WaitFor;
 
 // The tree's row of `folder`, brought into view: selected, its folders above it and itself
 // expanded, and seen whole in the tree.
@@ -389,15 +375,15 @@ TEST_F(ExplorerTest, TheTreeShowsTheFoldersOfTheDiskAsTheyAreWhenItIsShown)
     ASSERT_FALSE(explorer->isVisible());
     explorer->SelectFolder(folder);
     // The hidden tree has read the folder already.
-    EXPECT_TRUE(Eventually([&] { return SubfoldersListed(explorer, folder) == QStringList{QStringLiteral("first")}; }));
+    EXPECT_TRUE(WaitFor([&] { return SubfoldersListed(explorer, folder) == QStringList{QStringLiteral("first")}; }));
     EXPECT_EQ(SubfoldersListed(explorer, folder), QStringList{QStringLiteral("first")});
     ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/later")));
 
     m_main->Action(QStringLiteral("actExplorer"))->trigger();
     ASSERT_TRUE(explorer->isVisible());
-    EXPECT_TRUE(Eventually([&] { return SubfoldersListed(explorer, folder) == QStringList({QStringLiteral("first"), QStringLiteral("later")}); }));
+    EXPECT_TRUE(WaitFor([&] { return SubfoldersListed(explorer, folder) == QStringList({QStringLiteral("first"), QStringLiteral("later")}); }));
     EXPECT_EQ(SubfoldersListed(explorer, folder), QStringList({QStringLiteral("first"), QStringLiteral("later")}));
-    EXPECT_TRUE(Eventually([&] { return FolderInView(explorer, folder); }));
+    EXPECT_TRUE(WaitFor([&] { return FolderInView(explorer, folder); }));
     EXPECT_EQ(explorer->CurrentPath(), folder);
 }
 
@@ -410,24 +396,24 @@ TEST_F(ExplorerTest, RefreshReadsTheDiskAndKeepsTheFolderInView)
     const QString folder = top + QStringLiteral("/a/b/c");
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/old")));
     explorer->SelectFolder(folder);
-    EXPECT_TRUE(Eventually([&] { return FolderInView(explorer, folder); }));
-    EXPECT_TRUE(Eventually([&] { return SubfoldersListed(explorer, folder) == QStringList{QStringLiteral("old")}; }));
+    EXPECT_TRUE(WaitFor([&] { return FolderInView(explorer, folder); }));
+    EXPECT_TRUE(WaitFor([&] { return SubfoldersListed(explorer, folder) == QStringList{QStringLiteral("old")}; }));
     EXPECT_EQ(SubfoldersListed(explorer, folder), QStringList{QStringLiteral("old")});
     ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/new")));
     const int loads = explorer->FoldersLoaded;
 
     explorer->btnRefresh->click();
     EXPECT_EQ(explorer->CurrentPath(), folder);
-    EXPECT_TRUE(Eventually([&] { return SubfoldersListed(explorer, folder) == QStringList({QStringLiteral("new"), QStringLiteral("old")}); }));
+    EXPECT_TRUE(WaitFor([&] { return SubfoldersListed(explorer, folder) == QStringList({QStringLiteral("new"), QStringLiteral("old")}); }));
     EXPECT_EQ(SubfoldersListed(explorer, folder), QStringList({QStringLiteral("new"), QStringLiteral("old")}));
-    EXPECT_TRUE(Eventually([&] { return FolderInView(explorer, folder); }));
+    EXPECT_TRUE(WaitFor([&] { return FolderInView(explorer, folder); }));
     EXPECT_EQ(explorer->FoldersLoaded, loads + 1);
 
     ASSERT_TRUE(QDir(folder).removeRecursively());
     explorer->btnRefresh->click();
     const QString above = top + QStringLiteral("/a/b");
     EXPECT_EQ(explorer->CurrentPath(), above);
-    EXPECT_TRUE(Eventually([&] { return FolderInView(explorer, above); }));
+    EXPECT_TRUE(WaitFor([&] { return FolderInView(explorer, above); }));
     EXPECT_EQ(explorer->Thumbnails->Count(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/ShellPrompts.h"
 #include "tests/shell/ShownMainWindow.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,14 +183,13 @@ TEST_F(DockingTest, AMaximizedDocumentFillsTheWorkAreaBetweenTheDockedWindows)
     auto* sub = qobject_cast<QMdiSubWindow*>(m_main->ActiveDesk()->parentWidget());
     ASSERT_NE(sub, nullptr);
     sub->showMaximized();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(glimt::test::ServeQueued()); // the maximized window is fitted from a queued call
     const QSize area = m_main->Panel1()->viewport()->size();
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_EQ(sub->geometry(), QRect(L, 0, area.width() - L, area.height()));
 
     // It keeps to that room when the main window grows.
     Resize(900, 650);
-    QCoreApplication::processEvents();
     const QSize wider = m_main->Panel1()->viewport()->size();
     EXPECT_EQ(sub->geometry(), QRect(L, 0, wider.width() - L, wider.height()));
 }

@@ -790,13 +790,13 @@ TEST_F(ClipboardCommands, AnOpenedDocumentTakesTheOneKeyCommandsAtOnce)
     m_main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
     ASSERT_TRUE(m_main->OpenFileList({a, b}));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(glimt::test::ServeQueued());
     TfrmDesk* first = m_main->Desk(1);
     TfrmDesk* second = m_main->Desk(2);
     for (TfrmDesk* desk : {second, first}) {
         SCOPED_TRACE(desk->Tag);
         desk->ActivateDocument();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(glimt::test::ServeQueued());
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_TRUE(desk->isAncestorOf(focus)) << focus->metaObject()->className();

@@ -1,4 +1,5 @@
 #include "tests/shell/CommandFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include "editor/formImageToIco.h"
 #include "editor/formNew.h"
@@ -100,7 +101,7 @@ protected:
         TfrmDesk* desk = Document({Numbered(40, 3), Numbered(39, 3), Numbered(38, 3), Numbered(37, 3), Numbered(36, 3),
                                    Numbered(35, 3), Numbered(34, 3), Numbered(33, 3), Numbered(32, 3), Numbered(31, 3),
                                    Numbered(30, 3), Numbered(29, 3)});
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(glimt::test::ServeQueued()); // the side bar lays out its tiles
         return desk;
     }
 };
@@ -146,7 +147,7 @@ TEST_F(SideBarCommands, TheCurrentImagesTileComesIntoView)
     ASSERT_GT(bar->maximum(), 0);
     const auto expectSeen = [&](const char* road) {
         SCOPED_TRACE(road);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(glimt::test::ServeQueued());
         EXPECT_TRUE(TileSeen(desk, desk->Icon->Current)) << "current " << desk->Icon->Current;
     };
 

@@ -21,6 +21,7 @@
 #include "tests/support/RecordingBusyCursor.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -657,7 +658,7 @@ TEST_F(ImportTest, AWindowGivenUpKeepsTheDocumentThatWasActive)
             ASSERT_EQ(m_main->ActiveDesk(), before);
             road.run();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
+            EXPECT_TRUE(glimt::test::ServeQueued());
             EXPECT_EQ(m_main->DeskCount(), 3);
             EXPECT_EQ(m_main->ActiveDesk(), before);
             EXPECT_EQ(m_main->Panel1()->activeSubWindow(), before->parentWidget());

@@ -5,16 +5,19 @@
 #include "editor/ToolFrame.h"
 #include "editor/formbrush.h"
 #include "tests/shell/CommandFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
 using glimt::test::CommandTest;
 using glimt::test::Numbered;
+using glimt::test::WaitFor;
 
 class PreferencesTest : public CommandTest {};
 
@@ -30,6 +33,13 @@ int PixelsNotAsPainted(QWidget& window)
         for (int x = 0; x < fresh.width(); ++x)
             differing += onScreen.pixel(x, y) != fresh.pixel(x, y);
     return differing;
+}
+
+// The window as the screen shows it is the window painted anew, once the repaints that are
+// due have reached the screen.
+bool ScreenShowsAFreshPaint(QWidget& window)
+{
+    return WaitFor([&] { return PixelsNotAsPainted(window) == 0; });
 }
 
 } // namespace
@@ -48,22 +58,23 @@ TEST_F(PreferencesTest, AChangedLookReachesTheScreenAsAFreshPaintShowsIt)
     TfrmDesk* active = m_main->ActiveDesk();
     Tools().PressToolButton(glimt::toolBrush);
     Tools().PressSizeKey(5);
-    m_main->BrushWindow()->FollowCursor(active->Image1->mapToGlobal(QPoint(3 * active->Zoom, 3 * active->Zoom)));
-    ASSERT_TRUE(m_main->BrushWindow()->isVisible());
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    ASSERT_EQ(PixelsNotAsPainted(*m_main), 0);
+    // The pointer stays over the ring: the brush window's timer finds it there at every tick.
+    TfrmBrush* brush = m_main->BrushWindow();
+    const QPoint pointer = active->Image1->mapToGlobal(QPoint(3 * active->Zoom, 3 * active->Zoom));
+    brush->HoldCursorAt(pointer);
+    brush->FollowCursor(pointer);
+    ASSERT_TRUE(brush->isVisible());
+    ASSERT_TRUE(ScreenShowsAFreshPaint(*m_main)) << PixelsNotAsPainted(*m_main);
 
     TfrmOptions* dialog = m_main->OptionsDialog();
     dialog->show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->cbGridColor->SetSelected(0x0000FF);
     dialog->btnOK->click();
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
     ASSERT_FALSE(dialog->isVisible());
     EXPECT_EQ(Options().GridColor, TColor(0x0000FF));
-    EXPECT_EQ(PixelsNotAsPainted(*m_main), 0);
+    EXPECT_TRUE(ScreenShowsAFreshPaint(*m_main)) << PixelsNotAsPainted(*m_main);
+    EXPECT_TRUE(brush->isVisible());
 
     // The same for the preview under a tool window moved over it.
     glimt::TToolFrame* preview = m_main->ToolFrame(TDockMngr::SlotPreview);
@@ -71,12 +82,8 @@ TEST_F(PreferencesTest, AChangedLookReachesTheScreenAsAFreshPaintShowsIt)
     ASSERT_TRUE(preview && tools && preview->isVisible() && tools->isVisible());
     tools->raise();
     tools->move(preview->geometry().center() - QPoint(tools->width() / 2, tools->height() / 2));
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    ASSERT_EQ(PixelsNotAsPainted(*m_main), 0);
+    ASSERT_TRUE(ScreenShowsAFreshPaint(*m_main)) << PixelsNotAsPainted(*m_main);
     Options().PrevColor = 0x00FF00;
     m_main->ApplyPreferences(false);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(PixelsNotAsPainted(*m_main), 0);
+    EXPECT_TRUE(ScreenShowsAFreshPaint(*m_main)) << PixelsNotAsPainted(*m_main);
 }

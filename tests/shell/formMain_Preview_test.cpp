@@ -45,9 +45,7 @@ protected:
     void TearDown() override { glimt::test::CloseMainWindow(m_main); }
     void Start()
     {
-        m_main->show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(m_main->FirstActivationDone());
+        ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
     }
     QAction* PreviewAction() const { return m_main->Action(QStringLiteral("actnPreview")); }
     TfrmPreview* Preview() const { return m_main->PreviewWindow(); }

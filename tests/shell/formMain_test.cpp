@@ -20,10 +20,10 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/HeldButtons.h"
 #include "tests/support/PixelFixtures.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/WriteLimit.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -52,6 +52,8 @@
 
 using glimt::TAnswer;
 using glimt::test::FakeDialogs;
+using glimt::test::ServeQueued;
+using glimt::test::WaitFor;
 using Kind = glimt::test::FakeDialogs::Kind;
 
 namespace {
@@ -119,9 +121,7 @@ protected:
 
     void Start()
     {
-        m_main->show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(m_main->FirstActivationDone());
+        ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
     }
 
     // A new untitled document with one changed image.
@@ -185,7 +185,8 @@ TEST_F(MainWindowTest, StartsEmptyWithTheDocumentActionsDisabledAndActivatesOnce
     Options().MainLeft = 300;
     m_main->hide();
     m_main->show();
-    QCoreApplication::processEvents();
+    // What the second showing queued runs now; it must not restore the layout.
+    ASSERT_TRUE(ServeQueued());
     m_main->FormActivate();
     EXPECT_NE(m_main->x(), 300);
     EXPECT_EQ(m_dialogs.BoxCount(), 0);
@@ -386,8 +387,7 @@ TEST_F(MainWindowTest, NamesThatAreNotUtf8OpenFromTheCommandLineAndFromDrops)
     QMimeData mime;
     mime.setData(QStringLiteral("text/uri-list"), "file://" + second.toPercentEncoding("/") + "\r\n");
     EXPECT_TRUE(DropOnWindow(mime));
-    for (QDeadlineTimer deadline(20000); m_main->DeskCount() < 2 && !deadline.hasExpired();)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(WaitFor([&] { return m_main->DeskCount() >= 2; }));
     ASSERT_EQ(m_main->DeskCount(), 2);
     EXPECT_EQ(glimt::FileNameBytes(m_main->Desk(2)->FilePath()), second);
     EXPECT_EQ(m_main->Desk(2)->CurrentImage()->Width(), 32);
@@ -482,16 +482,23 @@ TEST_F(MainWindowTest, AFailedOpenWhileTheWindowIsInactiveActivatesTheLastSlot)
     const QString bad = Write(QStringLiteral("bad.ico"), DamagedIconBytes());
     ASSERT_TRUE(m_main->OpenDocumentFile(a));
     ASSERT_TRUE(m_main->OpenDocumentFile(b));
+    // The platform activates a window from the event loop: each activation settles first.
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        const bool active = QTest::qWaitForWindowActive(window, 20000);
+        QApplication::setActiveWindow(window);
+        return active;
+    };
     QWidget other;
     other.show();
-    QApplication::setActiveWindow(&other);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(activate(&other));
     EXPECT_FALSE(m_main->OpenDocumentFile(bad));
+    // What the failed open left queued runs before the window is active again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued());
     other.close();
-    QApplication::setActiveWindow(m_main.get());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(activate(m_main.get()));
+    ASSERT_TRUE(ServeQueued());
     ASSERT_EQ(m_main->DeskCount(), 2);
     EXPECT_EQ(m_main->ActiveSlot(), 2);
     EXPECT_EQ(m_main->ActiveDesk()->FilePath().toStdString(), b.toStdString());
@@ -505,7 +512,7 @@ TEST_F(MainWindowTest, AFailedOpenWhileTheWindowIsInactiveActivatesTheLastSlot)
     QTimer::singleShot(0, m_main.get(), [this] { m_main->NewImageDialog()->btnCancel->click(); });
     Trigger("actnNew");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued());
     ASSERT_EQ(m_main->DeskCount(), 2);
     EXPECT_EQ(m_main->ActiveSlot(), 1);
     ASSERT_NE(m_main->Panel1()->activeSubWindow(), nullptr);
@@ -527,7 +534,7 @@ TEST_F(MainWindowTest, ClosingTheProgramAsksEveryDocumentAndCancelKeepsItRunning
     Options().MainWidth = 1;
     m_dialogs.Answers = {TAnswer::Cancel};
     Trigger("actnExit");
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued()); // Exit closes the window from a queued call
     EXPECT_EQ(m_dialogs.Count(Kind::YesNoCancel), 3);
     EXPECT_TRUE(m_main->isVisible());
     EXPECT_EQ(Options().MainWidth, 1);
@@ -535,7 +542,7 @@ TEST_F(MainWindowTest, ClosingTheProgramAsksEveryDocumentAndCancelKeepsItRunning
     m_dialogs.Answers = {TAnswer::No, TAnswer::No};
     m_main->resize(700, 500);
     Trigger("actnExit");
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued());
     EXPECT_EQ(m_dialogs.Count(Kind::YesNoCancel), 5);
     EXPECT_FALSE(m_main->isVisible());
     EXPECT_EQ(m_main->DeskCount(), 0);
@@ -707,7 +714,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenFromAQueuedCallAndStopAtAFailure)
                   QUrl(QStringLiteral("https://example.org/x.ico"))});
     EXPECT_TRUE(DropOnWindow(mime));
     EXPECT_EQ(m_main->DeskCount(), 0); // nothing runs while the dragging program waits
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued());
     ASSERT_EQ(m_main->DeskCount(), 1);
     EXPECT_EQ(m_main->Desk(1)->FilePath(), a);
 
@@ -732,7 +739,7 @@ TEST_F(MainWindowTest, TileAndCascadePlaceTheWindowsInSlotOrder)
     Options().ToolsLeft = 0;
     Start();
     m_main->resize(900, 700);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued()); // the layouts' requests that the new size made
     for (int n = 0; n < 5; ++n)
         NewChangedDocument();
     // The tool window, stored at the work area's left edge, is docked there: the windows are
@@ -920,7 +927,7 @@ TEST_F(MainWindowTest, TheBrushOutlineLivesInTheMainWindowOverTheDocumentAndStop
     TfrmDesk* desk = NewChangedDocument();
     ASSERT_NE(desk, nullptr);
     desk->Saved = true;
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeQueued()); // the new window's layout requests
     tools.PressToolButton(glimt::toolBrush);
     tools.PressSizeKey(3);
     ASSERT_TRUE(brush->Timer1->isActive());

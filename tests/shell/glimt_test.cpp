@@ -53,14 +53,16 @@ TEST(glimt, OpensTheCommandLineIconsAndEndsWithExit)
     run.setProcessEnvironment(env);
     run.setWorkingDirectory(dir.path());
     // The script waits for the window rather than a fixed time and gives it the keyboard focus
-    // itself: there is no window manager under xvfb to do that. Every wait has an end, generous
-    // for a loaded machine: a program that never shows, or never ends, is stopped.
+    // itself: there is no window manager under xvfb to do that. Alt+F4 follows at once: the
+    // program serves it after the start-up work it queued when the window showed (Exit itself
+    // closes from a queued call). Every wait has an end, generous for a loaded machine: a
+    // program that never shows, or never ends, is stopped.
     run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
                      QStringLiteral("sh"), QStringLiteral("-c"),
                      QStringLiteral("\"$GLIMT\" ic?ne?.ico red.ico & pid=$!; "
                                     "( sleep 150; kill $pid ) 2>/dev/null & watchdog=$!; "
                                     "if timeout 120 xdotool search --sync --onlyvisible --name '^Glimt' "
-                                    "windowfocus --sync >/dev/null; then sleep 2; xdotool key alt+F4; "
+                                    "windowfocus --sync >/dev/null; then xdotool key alt+F4; "
                                     "else echo 'the window never showed' >&2; fi; "
                                     "wait $pid; status=$?; kill $watchdog 2>/dev/null; exit $status")});
     ASSERT_TRUE(run.waitForStarted());
