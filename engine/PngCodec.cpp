@@ -619,15 +619,8 @@ inline unsigned Sample(const std::uint8_t* line, std::uint32_t x, int depth)
     return (line[bit >> 3] >> (8 - depth - int(bit & 7))) & ((1u << depth) - 1);
 }
 
-template <bool Cut>
-inline TmyPixel Finish(TmyPixel p)
-{
-    return Cut ? glimt::CutAlphaBelow32(p) : p;
-}
-
 // Expands one unfiltered scan line into `dst`. Palette lines mark the indices met in `seen`
 // and append first-met ones to `order`.
-template <bool Cut>
 void ExpandLine(const PngLayout& L, const TmyPixel* table, const std::uint8_t* line, TmyPixel* dst, bool* seen,
                 std::uint8_t* order, int& orderCount)
 {
@@ -654,27 +647,22 @@ void ExpandLine(const PngLayout& L, const TmyPixel* table, const std::uint8_t* l
         for (std::uint32_t x = 0; x < w; ++x) {
             const unsigned v = Sample(line, x, h.bitDepth);
             const std::uint8_t g = std::uint8_t(v * scale);
-            dst[x] = Finish<Cut>(TmyPixel::CreateRGBA(g, g, g, L.haveKey && v == L.key[0] ? 0 : 255));
+            dst[x] = TmyPixel::CreateRGBA(g, g, g, L.haveKey && v == L.key[0] ? 0 : 255);
         }
         break;
     }
     case 2:
         for (std::uint32_t x = 0; x < w; ++x, line += 3) {
             const bool clear = L.haveKey && line[0] == L.key[0] && line[1] == L.key[1] && line[2] == L.key[2];
-            dst[x] = Finish<Cut>(TmyPixel::CreateRGBA(line[0], line[1], line[2], clear ? 0 : 255));
+            dst[x] = TmyPixel::CreateRGBA(line[0], line[1], line[2], clear ? 0 : 255);
         }
         break;
     case 4:
         for (std::uint32_t x = 0; x < w; ++x, line += 2)
-            dst[x] = Finish<Cut>(TmyPixel::CreateRGBA(line[0], line[0], line[0], line[1]));
+            dst[x] = TmyPixel::CreateRGBA(line[0], line[0], line[0], line[1]);
         break;
     default:
-        if (!Cut) {
-            std::memcpy(dst, line, std::size_t(w) * 4);
-        } else {
-            for (std::uint32_t x = 0; x < w; ++x, line += 4)
-                dst[x] = glimt::CutAlphaBelow32(TmyPixel::CreateRGBA(line[0], line[1], line[2], line[3]));
-        }
+        std::memcpy(dst, line, std::size_t(w) * 4);
         break;
     }
 }
@@ -684,7 +672,7 @@ enum class FastResult { Decoded, Declined };
 // The fast reader; `image` is only changed when it decodes. With `firstMet` set, a palette
 // image also gives the pixel values of its palette entries in the order the image first uses
 // them.
-FastResult DecodeFast(const std::uint8_t* data, std::size_t size, bool cut, TmyImage& image, std::vector<TmyPixel>* firstMet)
+FastResult DecodeFast(const std::uint8_t* data, std::size_t size, TmyImage& image, std::vector<TmyPixel>* firstMet)
 {
     PngLayout L;
     if (!ReadLayout(data, size, L))
@@ -721,14 +709,13 @@ FastResult DecodeFast(const std::uint8_t* data, std::size_t size, bool cut, TmyI
     if (result != LIBDEFLATE_SUCCESS || consumed != L.idatBytes || produced != rawBytes)
         return FastResult::Declined;
 
-    // The palette expanded once, alpha cut when asked; entries past the palette stay marked
+    // The palette expanded once; entries past the palette stay marked
     // so that a line using one declines.
     TmyPixel table[256];
     if (h.colorType == 3)
         for (int i = 0; i < 256; ++i) {
-            const TmyPixel p = TmyPixel::CreateRGBA(L.palette[i][0], L.palette[i][1], L.palette[i][2],
-                                                    i < L.alphaEntries ? L.paletteAlpha[i] : 255);
-            table[i] = cut ? glimt::CutAlphaBelow32(p) : p;
+            table[i] = TmyPixel::CreateRGBA(L.palette[i][0], L.palette[i][1], L.palette[i][2],
+                                            i < L.alphaEntries ? L.paletteAlpha[i] : 255);
         }
     bool seen[256] = {};
     std::uint8_t order[256];
@@ -745,10 +732,7 @@ FastResult DecodeFast(const std::uint8_t* data, std::size_t size, bool cut, TmyI
         if (line[0] > 4)
             return FastResult::Declined;
         Unfilter(bpp, line[0], line + 1, prev, lineBytes);
-        if (cut)
-            ExpandLine<true>(L, table, line + 1, out.Row(int(y)), seen, order, orderCount);
-        else
-            ExpandLine<false>(L, table, line + 1, out.Row(int(y)), seen, order, orderCount);
+        ExpandLine(L, table, line + 1, out.Row(int(y)), seen, order, orderCount);
         prev = line + 1;
     }
     if (h.colorType == 3) {
@@ -828,15 +812,9 @@ TmyImage DecodePng(const std::uint8_t* data, std::size_t size, const PngReadOpti
     if (!data || size < 8 || std::memcmp(data, PngSignature, 8) != 0)
         throw Error(QStringLiteral("PNG: no PNG signature"));
     TmyImage image;
-    if (DecodeFast(data, size, options.CutAlpha, image, options.FirstMet) == FastResult::Decoded)
+    if (DecodeFast(data, size, image, options.FirstMet) == FastResult::Decoded)
         return image;
-    image = detail::DecodePngWithLibpng(data, size);
-    if (options.CutAlpha) {
-        TmyPixel* p = image.Data();
-        for (std::size_t i = 0, n = image.PixelCount(); i < n; ++i)
-            p[i] = CutAlphaBelow32(p[i]);
-    }
-    return image;
+    return detail::DecodePngWithLibpng(data, size);
 }
 
 namespace detail {
@@ -844,7 +822,7 @@ namespace detail {
 bool DecodePngFast(const std::uint8_t* data, std::size_t size, TmyImage& image)
 {
     return data && size >= 8 && std::memcmp(data, PngSignature, 8) == 0
-           && DecodeFast(data, size, false, image, nullptr) == FastResult::Decoded;
+           && DecodeFast(data, size, image, nullptr) == FastResult::Decoded;
 }
 
 TmyImage DecodePngWithLibpng(const std::uint8_t* data, std::size_t size)

@@ -18,8 +18,6 @@ namespace glimt {
 bool PngDimensions(const std::uint8_t* data, std::size_t size, int& width, int& height);
 
 struct PngReadOptions {
-    // Every pixel's alpha cut by CutAlphaBelow32 (for images below 32 bits).
-    bool CutAlpha = false;
     // When set, receives the colours of a palette image: its palette entries (as decoded) in
     // the order the image first uses them, so that the image's distinct colours in the order
     // first met are those of this list. Left empty when the reader cannot tell them cheaply.
