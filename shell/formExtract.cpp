@@ -102,7 +102,10 @@ void TfrmExtract::btnExtractClick()
         // The file is read once for all picked icons; each icon is copied in memory, so no
         // temporary file is left behind whatever happens.
         glimt::TShellIcons shell;
-        shell.Load(FileName);
+        {
+            const glimt::BusyGuard busy;
+            shell.Load(FileName);
+        }
         TmyIcoIO reader(true);
         for (int p : picked) {
             if (p < 0 || p >= int(m_listed.size()))
