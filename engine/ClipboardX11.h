@@ -11,11 +11,12 @@
 
 namespace glimt {
 
-// Reads a selection of an X display (CLIPBOARD, or PRIMARY: the text last selected) over a connection and a thread of its own, so
-// that an owner that never answers holds up nobody: the asking thread only queues the question
-// and gets the answer through a callback. Each question has a patience: without a step of
-// progress from the owner within it, the answer is "nothing". Large data comes in the
-// incremental transfer of the X conventions (INCR); its patience runs anew with every piece.
+// Reads a selection of an X display (CLIPBOARD, or PRIMARY: the text last selected) over a
+// connection and a thread of its own, so that an owner that never answers holds up nobody: the
+// asking thread only queues the question and gets the answer through a callback. Each question
+// has a patience: without a step of progress from the owner within it, the answer is
+// "nothing". Large data comes in the incremental transfer of the X conventions (INCR); its
+// patience runs anew with every piece.
 class X11ClipboardReader {
 public:
     using TargetsDone = std::function<void(const std::optional<QList<QByteArray>>& targets)>;
