@@ -8,6 +8,7 @@
 #include "engine/myextract.h"
 #include "engine/MyIcon.h"
 #include "engine/Mypreview.h"
+#include "engine/PictureThumbnail.h"
 #include "engine/TypeCheck.h"
 #include "engine/language.h"
 
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QDrag>
-#include <QImageReader>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -475,18 +475,12 @@ void TThumbail::LoadFolder(const QString& folder)
                     QCoreApplication::processEvents();
                     continue;
                 }
-                QImageReader reader(entry.absoluteFilePath());
-                const QSize full = reader.size();
-                if (full.isValid() && m_thumbnailSize > 0) {
-                    // Large pictures are decoded at a reduced scale before they are fitted.
-                    const int r = std::max(full.width(), full.height()) / m_thumbnailSize;
-                    const int factor = r >= 8 ? 8 : r > 4 ? 4 : r >= 2 ? 2 : 1;
-                    if (factor > 1)
-                        reader.setScaledSize(QSize(std::max(1, full.width() / factor), std::max(1, full.height() / factor)));
-                }
-                const QImage picture = reader.read();
+                int fullWidth = 0;
+                int fullHeight = 0;
+                const QImage picture =
+                    glimt::ReadPictureThumbnail(entry.absoluteFilePath(), m_thumbnailSize, fullWidth, fullHeight);
                 if (!picture.isNull())
-                    tile->SetGraphic(picture, full.width(), full.height());
+                    tile->SetGraphic(picture, fullWidth, fullHeight);
                 tile->update();
             }
             SetStatusText(glimt::Msg("msgSearch", "Searching image files... Press Esc to stop"));
