@@ -111,4 +111,16 @@ TEST_F(KeysTest, EveryShortcutReachesItsOwnCommandWhateverIsOpen)
         << warnings.Lines().join('\n').toStdString();
 }
 
+TEST_F(KeysTest, TheWorkAreasOwnKeysThatNoCommandHoldsStay)
+{
+    // Ctrl+Tab goes to the next document window.
+    Document({Numbered(3, 2)});
+    Document({Numbered(3, 2)});
+    ASSERT_TRUE(glimt::test::ServeQueued());
+    ASSERT_EQ(m_main->ActiveSlot(), 2);
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_TRUE(glimt::test::WaitFor([&] { return m_main->ActiveSlot() == 1; }));
+}
+
 } // namespace
