@@ -16,15 +16,17 @@ namespace glimt {
 
 namespace {
 
+// The ink of the outlines and marks under a light palette; under a dark one the glyphs take
+// the palette's button text colour instead (GlyphInk).
 const QColor kInk(40, 40, 48);
 const QColor kBlue(52, 110, 210);
 const QColor kRed(210, 60, 50);
 // The side of one cell of the banner's picture, in logical pixels.
 constexpr int kBannerCell = 5;
 
-QPen InkPen(qreal width = 1.0)
+QPen InkPen(const QColor& ink, qreal width = 1.0)
 {
-    QPen pen(kInk, width);
+    QPen pen(ink, width);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
     return pen;
@@ -38,24 +40,24 @@ void TurnDiagonal(QPainter& p)
     p.rotate(-45);
 }
 
-void Pencil(QPainter& p)
+void Pencil(QPainter& p, const QColor& ink)
 {
     TurnDiagonal(p);
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.setBrush(QColor(245, 200, 60));
     p.drawRect(QRectF(-4, -2, 9, 4));
     p.setBrush(QColor(235, 130, 150));
     p.drawRect(QRectF(5, -2, 3, 4));
     p.setBrush(QColor(240, 215, 170));
     p.drawPolygon(QPolygonF({QPointF(-4, -2), QPointF(-8.5, 0), QPointF(-4, 2)}));
-    p.setBrush(kInk);
+    p.setBrush(ink);
     p.drawPolygon(QPolygonF({QPointF(-6.8, -0.8), QPointF(-8.5, 0), QPointF(-6.8, 0.8)}));
 }
 
-void Brush(QPainter& p)
+void Brush(QPainter& p, const QColor& ink)
 {
     TurnDiagonal(p);
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.setBrush(QColor(160, 100, 50));
     p.drawRoundedRect(QRectF(0, -1.3, 8.5, 2.6), 1.2, 1.2);
     p.setBrush(QColor(190, 190, 200));
@@ -69,20 +71,20 @@ void Brush(QPainter& p)
     p.drawPath(tuft);
 }
 
-void Eraser(QPainter& p)
+void Eraser(QPainter& p, const QColor& ink)
 {
     p.setPen(QPen(kBlue, 1.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(1.5, 14.5), QPointF(6, 14.5));
     p.translate(8.5, 8);
     p.rotate(-35);
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.setBrush(QColor(240, 240, 245));
     p.drawRect(QRectF(-1, -3, 7, 6));
     p.setBrush(QColor(235, 120, 140));
     p.drawRect(QRectF(-6, -3, 5, 6));
 }
 
-void Fill(QPainter& p)
+void Fill(QPainter& p, const QColor& ink)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
@@ -93,7 +95,7 @@ void Fill(QPainter& p)
     p.drawPath(drop);
     p.translate(7, 9);
     p.rotate(-30);
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.setBrush(QColor(215, 220, 230));
     p.drawPolygon(QPolygonF({QPointF(-5, -3), QPointF(4, -3), QPointF(3, 5), QPointF(-4, 5)}));
     p.setBrush(kBlue);
@@ -102,9 +104,9 @@ void Fill(QPainter& p)
     p.drawArc(QRectF(-4, -8, 7, 8), 0, 180 * 16);
 }
 
-void Spray(QPainter& p)
+void Spray(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.setBrush(QColor(200, 205, 215));
     p.drawRoundedRect(QRectF(2, 6.5, 6, 8.5), 1.5, 1.5);
     p.setBrush(kRed);
@@ -118,90 +120,90 @@ void Spray(QPainter& p)
         p.drawEllipse(d, 0.7, 0.7);
 }
 
-void Picker(QPainter& p)
+void Picker(QPainter& p, const QColor& ink)
 {
     TurnDiagonal(p);
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.setBrush(QColor(225, 235, 245));
     p.drawPolygon(QPolygonF({QPointF(-8.5, 0), QPointF(-5, -1.2), QPointF(2, -1.2), QPointF(2, 1.2),
                              QPointF(-5, 1.2)}));
     p.setBrush(kBlue);
     p.drawRect(QRectF(-3, -1.2, 5, 2.4));
-    p.setBrush(kInk);
+    p.setBrush(ink);
     p.drawRect(QRectF(2, -2.5, 1.5, 5));
     p.drawRoundedRect(QRectF(3.5, -1.8, 4.5, 3.6), 1.8, 1.8);
 }
 
-void Zoom(QPainter& p)
+void Zoom(QPainter& p, const QColor& ink)
 {
-    p.setPen(QPen(kInk, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(ink, 2.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(10, 10), QPointF(14.3, 14.3));
     QRadialGradient glass(QPointF(5, 5), 6);
     glass.setColorAt(0, Qt::white);
     glass.setColorAt(1, QColor(170, 205, 240));
     p.setBrush(glass);
-    p.setPen(InkPen(1.3));
+    p.setPen(InkPen(ink, 1.3));
     p.drawEllipse(QPointF(6.5, 6.5), 4.8, 4.8);
 }
 
-void Line(QPainter& p)
+void Line(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(1.6));
+    p.setPen(InkPen(ink, 1.6));
     p.drawLine(QPointF(2.5, 13.5), QPointF(13.5, 2.5));
 }
 
-void Rect(QPainter& p)
+void Rect(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(1.3));
+    p.setPen(InkPen(ink, 1.3));
     p.drawRect(QRectF(2.5, 3.5, 11, 9));
 }
 
-void RoundRect(QPainter& p)
+void RoundRect(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(1.3));
+    p.setPen(InkPen(ink, 1.3));
     p.drawRoundedRect(QRectF(2.5, 3.5, 11, 9), 3, 3);
 }
 
-void Ellipse(QPainter& p)
+void Ellipse(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(1.3));
+    p.setPen(InkPen(ink, 1.3));
     p.drawEllipse(QRectF(1.5, 3.5, 13, 9));
 }
 
 // A framed rectangle shaded from `from` to white along the line `start` to `end`.
-void Shaded(QPainter& p, const QRectF& r, const QColor& from, QPointF start, QPointF end)
+void Shaded(QPainter& p, const QColor& ink, const QRectF& r, const QColor& from, QPointF start, QPointF end)
 {
     QLinearGradient g(start, end);
     g.setColorAt(0, from);
     g.setColorAt(1, Qt::white);
     p.setBrush(g);
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.drawRect(r);
 }
 
-void Gradient(QPainter& p)
+void Gradient(QPainter& p, const QColor& ink)
 {
-    Shaded(p, QRectF(1.5, 3.5, 13, 9), kBlue, QPointF(2, 0), QPointF(14, 0));
+    Shaded(p, ink, QRectF(1.5, 3.5, 13, 9), kBlue, QPointF(2, 0), QPointF(14, 0));
 }
 
-void Selection(QPainter& p)
+void Selection(QPainter& p, const QColor& ink)
 {
-    QPen pen(kInk, 1.0, Qt::CustomDashLine);
+    QPen pen(ink, 1.0, Qt::CustomDashLine);
     pen.setDashPattern({2, 2});
     p.setPen(pen);
     p.drawRect(QRectF(2.5, 3.5, 11, 9));
 }
 
-void Crop(QPainter& p)
+void Crop(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(1.6));
+    p.setPen(InkPen(ink, 1.6));
     p.drawPolyline(QPolygonF({QPointF(4.5, 1.5), QPointF(4.5, 11.5), QPointF(14.5, 11.5)}));
     p.drawPolyline(QPolygonF({QPointF(1.5, 4.5), QPointF(11.5, 4.5), QPointF(11.5, 14.5)}));
 }
 
-void Text(QPainter& p)
+void Text(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(1.8));
+    p.setPen(InkPen(ink, 1.8));
     p.drawPolyline(QPolygonF({QPointF(3, 14), QPointF(8, 2.5), QPointF(13, 14)}));
     p.drawLine(QPointF(5.2, 9.8), QPointF(10.8, 9.8));
 }
@@ -215,21 +217,21 @@ void Checker(QPainter& p, const QRectF& r)
                        (x + y) % 2 ? QColor(200, 200, 200) : Qt::white);
 }
 
-void Opacity(QPainter& p)
+void Opacity(QPainter& p, const QColor& ink)
 {
     Checker(p, QRectF(2, 2, 12, 12));
     QLinearGradient g(QPointF(2, 0), QPointF(14, 0));
     g.setColorAt(0, QColor(kBlue.red(), kBlue.green(), kBlue.blue(), 255));
     g.setColorAt(1, QColor(kBlue.red(), kBlue.green(), kBlue.blue(), 0));
     p.fillRect(QRectF(2, 2, 12, 12), g);
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(2, 2, 12, 12));
 }
 
-void Brighten(QPainter& p)
+void Brighten(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(1.0));
+    p.setPen(InkPen(ink, 1.0));
     for (int i = 0; i < 8; ++i) {
         const double a = i * std::numbers::pi / 4;
         p.drawLine(QPointF(8 + 5.2 * std::cos(a), 8 + 5.2 * std::sin(a)),
@@ -237,11 +239,12 @@ void Brighten(QPainter& p)
     }
     p.setBrush(QColor(255, 215, 70));
     p.drawEllipse(QPointF(8, 8), 3.8, 3.8);
+    // The darkened half stays dark under any palette.
     p.setBrush(kInk);
     p.drawPie(QRectF(4.2, 4.2, 7.6, 7.6), -90 * 16, 180 * 16);
 }
 
-void Blur(QPainter& p)
+void Blur(QPainter& p, const QColor& ink)
 {
     QPainterPath drop;
     drop.moveTo(8, 1.5);
@@ -253,18 +256,18 @@ void Blur(QPainter& p)
     g.setColorAt(0, QColor(200, 225, 250));
     g.setColorAt(1, kBlue);
     p.setBrush(g);
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.drawPath(drop);
 }
 
 // A shape and its mirror image across the centre line, for the flip commands.
-void Flip(QPainter& p, bool vertical)
+void Flip(QPainter& p, const QColor& ink, bool vertical)
 {
     if (vertical) {
         p.translate(16, 0);
         p.rotate(90);
     }
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.setBrush(kBlue);
     p.drawPolygon(QPolygonF({QPointF(6.5, 3), QPointF(6.5, 13), QPointF(1.5, 13)}));
     p.setBrush(Qt::white);
@@ -275,47 +278,47 @@ void Flip(QPainter& p, bool vertical)
     p.drawLine(QPointF(8, 1), QPointF(8, 15));
 }
 
-void Rotate(QPainter& p, bool clockwise)
+void Rotate(QPainter& p, const QColor& ink, bool clockwise)
 {
     if (!clockwise) {
         p.translate(16, 0);
         p.scale(-1, 1);
     }
-    p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(3, 3, 10, 10), 200 * 16, -290 * 16);
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(ink);
     p.drawPolygon(QPolygonF({QPointF(10.5, 3.8), QPointF(15, 5.5), QPointF(13, 9.5)}));
 }
 
 // A solid arrow head pointing the way `turns` quarter turns clockwise from the right.
-void Arrow(QPainter& p, int turns)
+void Arrow(QPainter& p, const QColor& ink, int turns)
 {
     p.translate(8, 8);
     p.rotate(90 * turns);
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(ink);
     p.drawPolygon(QPolygonF({QPointF(5, 0), QPointF(-3, -5.5), QPointF(-3, 5.5)}));
 }
 
-void BrushSize(QPainter& p, int size)
+void BrushSize(QPainter& p, const QColor& ink, int size)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(ink);
     const double r = 0.8 + 0.95 * size;
     p.drawEllipse(QPointF(8, 8), r, r);
 }
 
-void BrushShape(QPainter& p, int shape)
+void BrushShape(QPainter& p, const QColor& ink, int shape)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(ink);
     switch (shape) {
     case 1: p.drawRect(QRectF(3, 3, 10, 10)); break;
     case 2: p.drawEllipse(QRectF(3, 3, 10, 10)); break;
     default:
-        p.setPen(InkPen(2.4));
+        p.setPen(InkPen(ink, 2.4));
         if (shape == 3)
             p.drawLine(QPointF(3.5, 12.5), QPointF(12.5, 3.5));
         else
@@ -324,35 +327,35 @@ void BrushShape(QPainter& p, int shape)
     }
 }
 
-void FillStyle(QPainter& p, int style)
+void FillStyle(QPainter& p, const QColor& ink, int style)
 {
-    p.setPen(style == 3 ? QPen(Qt::NoPen) : InkPen(1.6));
-    p.setBrush(style == 1 ? QBrush(Qt::NoBrush) : QBrush(style == 2 ? QColor(170, 190, 220) : kInk));
+    p.setPen(style == 3 ? QPen(Qt::NoPen) : InkPen(ink, 1.6));
+    p.setBrush(style == 1 ? QBrush(Qt::NoBrush) : QBrush(style == 2 ? QColor(170, 190, 220) : ink));
     p.drawRect(QRectF(2.5, 3.5, 11, 9));
 }
 
-void Direction(QPainter& p, bool vertical)
+void Direction(QPainter& p, const QColor& ink, bool vertical)
 {
-    Shaded(p, QRectF(2.5, 2.5, 11, 11), kInk, QPointF(2, 2), vertical ? QPointF(2, 14) : QPointF(14, 2));
+    Shaded(p, ink, QRectF(2.5, 2.5, 11, 11), kInk, QPointF(2, 2), vertical ? QPointF(2, 14) : QPointF(14, 2));
 }
 
 // The colour panel's buttons: the default pair (black over white), and the pair swapped.
-void ResetColors(QPainter& p)
+void ResetColors(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(0.8));
+    p.setPen(InkPen(ink, 0.8));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(6.5, 6.5, 8, 8));
     p.setBrush(kInk);
     p.drawRect(QRectF(1.5, 1.5, 8, 8));
 }
 
-void SwapColors(QPainter& p)
+void SwapColors(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(1.3));
+    p.setPen(InkPen(ink, 1.3));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(2.5, 3.5, 20, 20), 90 * 16, 90 * 16);
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(ink);
     p.drawPolygon(QPolygonF({QPointF(11, 1), QPointF(15, 3.5), QPointF(11, 6.5)}));
     p.drawPolygon(QPolygonF({QPointF(0, 11), QPointF(2.5, 15), QPointF(5.5, 11)}));
 }
@@ -375,9 +378,9 @@ void Undo(QPainter& p, bool redo)
     p.drawPolygon(QPolygonF({QPointF(1, 4), QPointF(7.5, 3.5), QPointF(4, 10)}));
 }
 
-void Cut(QPainter& p)
+void Cut(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(1.3));
+    p.setPen(InkPen(ink, 1.3));
     p.drawLine(QPointF(4.5, 1.5), QPointF(10.5, 10));
     p.drawLine(QPointF(11.5, 1.5), QPointF(5.5, 10));
     p.setPen(QPen(kRed, 1.4));
@@ -386,9 +389,9 @@ void Cut(QPainter& p)
     p.drawEllipse(QPointF(11.5, 12.5), 2.3, 2.3);
 }
 
-void Page(QPainter& p, const QRectF& r)
+void Page(QPainter& p, const QColor& ink, const QRectF& r)
 {
-    p.setPen(InkPen(0.9));
+    p.setPen(InkPen(ink, 0.9));
     p.setBrush(Qt::white);
     p.drawRect(r);
     p.setPen(QPen(QColor(150, 160, 180), 0.8));
@@ -396,23 +399,23 @@ void Page(QPainter& p, const QRectF& r)
         p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
 }
 
-void Copy(QPainter& p)
+void Copy(QPainter& p, const QColor& ink)
 {
-    Page(p, QRectF(1.5, 1.5, 8, 10));
-    Page(p, QRectF(6.5, 4.5, 8, 10));
+    Page(p, ink, QRectF(1.5, 1.5, 8, 10));
+    Page(p, ink, QRectF(6.5, 4.5, 8, 10));
 }
 
-void Paste(QPainter& p)
+void Paste(QPainter& p, const QColor& ink)
 {
-    p.setPen(InkPen(0.9));
+    p.setPen(InkPen(ink, 0.9));
     p.setBrush(QColor(200, 160, 100));
     p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
     p.setBrush(QColor(190, 190, 200));
     p.drawRect(QRectF(4, 1, 5, 3));
-    Page(p, QRectF(6.5, 6.5, 8, 8.5));
+    Page(p, ink, QRectF(6.5, 6.5, 8, 8.5));
 }
 
-void FilterOnAlpha(QPainter& p)
+void FilterOnAlpha(QPainter& p, const QColor&)
 {
     Checker(p, QRectF(1, 1, 14, 14));
     QRadialGradient soft(QPointF(8, 8), 6.5);
@@ -423,23 +426,26 @@ void FilterOnAlpha(QPainter& p)
     p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
 }
 
-void Smooth(QPainter& p)
+void Smooth(QPainter& p, const QColor& ink)
 {
-    p.setPen(QPen(QColor(kInk.red(), kInk.green(), kInk.blue(), 70), 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor(ink.red(), ink.green(), ink.blue(), 70), 4.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(3, 13), QPointF(13, 3));
-    p.setPen(InkPen(1.6));
+    p.setPen(InkPen(ink, 1.6));
     p.drawLine(QPointF(3, 13), QPointF(13, 3));
 }
 
-void TransparentSelection(QPainter& p)
+void TransparentSelection(QPainter& p, const QColor& ink)
 {
     Checker(p, QRectF(2, 2, 12, 12));
-    Selection(p);
+    Selection(p, ink);
 }
+
+// Draws a glyph in the 16 x 16 square of the painter, its outlines and marks in `ink`.
+using TDraw = void (*)(QPainter&, const QColor& ink);
 
 struct TGlyph {
     std::string_view kind;
-    void (*draw)(QPainter&);
+    TDraw draw;
 };
 
 constexpr TGlyph kGlyphs[] = {
@@ -461,32 +467,32 @@ constexpr TGlyph kGlyphs[] = {
     {"opacity", Opacity},
     {"brighten", Brighten},
     {"blur", Blur},
-    {"flipvert", [](QPainter& p) { Flip(p, true); }},
-    {"fliphoriz", [](QPainter& p) { Flip(p, false); }},
-    {"rotateleft", [](QPainter& p) { Rotate(p, false); }},
-    {"rotateright", [](QPainter& p) { Rotate(p, true); }},
-    {"right", [](QPainter& p) { Arrow(p, 0); }},
-    {"down", [](QPainter& p) { Arrow(p, 1); }},
-    {"left", [](QPainter& p) { Arrow(p, 2); }},
-    {"up", [](QPainter& p) { Arrow(p, 3); }},
-    {"size1", [](QPainter& p) { BrushSize(p, 1); }},
-    {"size2", [](QPainter& p) { BrushSize(p, 2); }},
-    {"size3", [](QPainter& p) { BrushSize(p, 3); }},
-    {"size4", [](QPainter& p) { BrushSize(p, 4); }},
-    {"size5", [](QPainter& p) { BrushSize(p, 5); }},
-    {"size6", [](QPainter& p) { BrushSize(p, 6); }},
-    {"size7", [](QPainter& p) { BrushSize(p, 7); }},
-    {"square", [](QPainter& p) { BrushShape(p, 1); }},
-    {"round", [](QPainter& p) { BrushShape(p, 2); }},
-    {"slash", [](QPainter& p) { BrushShape(p, 3); }},
-    {"backslash", [](QPainter& p) { BrushShape(p, 4); }},
-    {"outline", [](QPainter& p) { FillStyle(p, 1); }},
-    {"outlinefill", [](QPainter& p) { FillStyle(p, 2); }},
-    {"filled", [](QPainter& p) { FillStyle(p, 3); }},
-    {"horizontal", [](QPainter& p) { Direction(p, false); }},
-    {"vertical", [](QPainter& p) { Direction(p, true); }},
-    {"undo", [](QPainter& p) { Undo(p, false); }},
-    {"redo", [](QPainter& p) { Undo(p, true); }},
+    {"flipvert", [](QPainter& p, const QColor& ink) { Flip(p, ink, true); }},
+    {"fliphoriz", [](QPainter& p, const QColor& ink) { Flip(p, ink, false); }},
+    {"rotateleft", [](QPainter& p, const QColor& ink) { Rotate(p, ink, false); }},
+    {"rotateright", [](QPainter& p, const QColor& ink) { Rotate(p, ink, true); }},
+    {"right", [](QPainter& p, const QColor& ink) { Arrow(p, ink, 0); }},
+    {"down", [](QPainter& p, const QColor& ink) { Arrow(p, ink, 1); }},
+    {"left", [](QPainter& p, const QColor& ink) { Arrow(p, ink, 2); }},
+    {"up", [](QPainter& p, const QColor& ink) { Arrow(p, ink, 3); }},
+    {"size1", [](QPainter& p, const QColor& ink) { BrushSize(p, ink, 1); }},
+    {"size2", [](QPainter& p, const QColor& ink) { BrushSize(p, ink, 2); }},
+    {"size3", [](QPainter& p, const QColor& ink) { BrushSize(p, ink, 3); }},
+    {"size4", [](QPainter& p, const QColor& ink) { BrushSize(p, ink, 4); }},
+    {"size5", [](QPainter& p, const QColor& ink) { BrushSize(p, ink, 5); }},
+    {"size6", [](QPainter& p, const QColor& ink) { BrushSize(p, ink, 6); }},
+    {"size7", [](QPainter& p, const QColor& ink) { BrushSize(p, ink, 7); }},
+    {"square", [](QPainter& p, const QColor& ink) { BrushShape(p, ink, 1); }},
+    {"round", [](QPainter& p, const QColor& ink) { BrushShape(p, ink, 2); }},
+    {"slash", [](QPainter& p, const QColor& ink) { BrushShape(p, ink, 3); }},
+    {"backslash", [](QPainter& p, const QColor& ink) { BrushShape(p, ink, 4); }},
+    {"outline", [](QPainter& p, const QColor& ink) { FillStyle(p, ink, 1); }},
+    {"outlinefill", [](QPainter& p, const QColor& ink) { FillStyle(p, ink, 2); }},
+    {"filled", [](QPainter& p, const QColor& ink) { FillStyle(p, ink, 3); }},
+    {"horizontal", [](QPainter& p, const QColor& ink) { Direction(p, ink, false); }},
+    {"vertical", [](QPainter& p, const QColor& ink) { Direction(p, ink, true); }},
+    {"undo", [](QPainter& p, const QColor&) { Undo(p, false); }},
+    {"redo", [](QPainter& p, const QColor&) { Undo(p, true); }},
     {"cut", Cut},
     {"copy", Copy},
     {"paste", Paste},
@@ -498,22 +504,55 @@ constexpr TGlyph kGlyphs[] = {
 };
 
 // The glyph `side` device pixels square.
-QPixmap DrawGlyph(void (*draw)(QPainter&), int side)
+QPixmap DrawGlyph(TDraw draw, const QColor& ink, int side)
 {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(side / 16.0, side / 16.0);
-    draw(p);
+    draw(p, ink);
     return pixmap;
 }
 
+// A dark colour scheme: light texts on dark buttons.
+bool IsDark(const QPalette& palette)
+{
+    return palette.color(QPalette::ButtonText).lightness() > palette.color(QPalette::Button).lightness();
+}
+
+// The ink of the glyphs under `palette`: the light look's own dark ink, or under a dark
+// palette the button text colour, so that outlines and marks stand out from the dark ground.
+QColor GlyphInk(const QPalette& palette)
+{
+    return IsDark(palette) ? palette.color(QPalette::Active, QPalette::ButtonText) : kInk;
+}
+
+// The disabled look under a dark palette: every pixel greyed and taken halfway back to the
+// ground, so that the glyph shows fainter than the enabled one. (The style's disabled look
+// maps light marks on a dark ground to white, which would look the same as enabled.)
+QPixmap Faded(const QPixmap& glyph, const QColor& ground)
+{
+    QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba((ground.red() + grey) / 2, (ground.green() + grey) / 2, (ground.blue() + grey) / 2,
+                            qAlpha(line[x]));
+        }
+    }
+    QPixmap faded = QPixmap::fromImage(image);
+    faded.setDevicePixelRatio(glyph.devicePixelRatio());
+    return faded;
+}
+
 // A glyph drawn afresh for every size and pixel density it is asked for, so that it is as
-// sharp on a dense screen as on a plain one.
+// sharp on a dense screen as on a plain one, and in the ink of the application's palette as it
+// is at that moment.
 class TGlyphEngine : public QIconEngine {
 public:
-    explicit TGlyphEngine(void (*draw)(QPainter&)) : m_draw(draw) {}
+    explicit TGlyphEngine(TDraw draw) : m_draw(draw) {}
 
     QIconEngine* clone() const override { return new TGlyphEngine(m_draw); }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
@@ -529,11 +568,14 @@ public:
     // `size` is in device pixels already; QIcon sets the pixmap's ratio.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal) override
     {
-        const QPixmap glyph = DrawGlyph(m_draw, std::max(1, std::min(size.width(), size.height())));
+        const QPalette palette = QApplication::palette();
+        const QPixmap glyph = DrawGlyph(m_draw, GlyphInk(palette), std::max(1, std::min(size.width(), size.height())));
         if (mode != QIcon::Disabled)
             return glyph;
+        if (IsDark(palette))
+            return Faded(glyph, palette.color(QPalette::Disabled, QPalette::Window));
         QStyleOption option;
-        option.palette = QApplication::palette();
+        option.palette = palette;
         return QApplication::style()->generatedIconPixmap(QIcon::Disabled, glyph, &option);
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -545,7 +587,7 @@ public:
     }
 
 private:
-    void (*m_draw)(QPainter&);
+    TDraw m_draw;
 };
 
 } // namespace

@@ -15,7 +15,9 @@ namespace glimt {
 // "square", "round", "slash", "backslash", "outline", "outlinefill", "filled", "horizontal",
 // "vertical"), the colour panel's "resetcolors" and "swapcolors", and the tool bar's "undo",
 // "redo", "cut", "copy", "paste", "filteronalpha", "smooth" and "transsel". Drawn on a
-// transparent ground for every size and pixel density asked of it (designed at 16 pixels). An unknown kind gives a null icon.
+// transparent ground for every size and pixel density asked of it (designed at 16 pixels), its
+// outlines and marks in a dark ink, or in the button text colour while the application's
+// palette is a dark one. An unknown kind gives a null icon.
 QIcon ButtonGlyph(std::string_view kind);
 
 // The header banner of the dialogs for a strip `size` logical pixels large on a screen of

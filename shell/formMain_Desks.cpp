@@ -50,6 +50,24 @@ const QStringList& DocumentActionNames()
     return names;
 }
 
+// The document window's own keys give way to the commands': its system menu's Close holds
+// Ctrl+F4 and Ctrl+W, which are File > Close and Image > Shadow, and a key claimed twice runs
+// neither. Keys no command holds stay with the window.
+void GiveWayToCommands(QMdiSubWindow& sub, const QList<QAction*>& commands)
+{
+    QMenu* menu = sub.systemMenu();
+    if (!menu)
+        return;
+    QList<QKeySequence> taken;
+    for (const QAction* command : commands)
+        taken += command->shortcuts();
+    for (QAction* own : menu->actions()) {
+        QList<QKeySequence> keys = own->shortcuts();
+        if (keys.removeIf([&](const QKeySequence& key) { return taken.contains(key); }) > 0)
+            own->setShortcuts(keys);
+    }
+}
+
 // Round with halves to the even neighbour.
 int RoundEven(double v)
 {
@@ -110,6 +128,7 @@ bool TfrmMain::CreateDocumentWindow(const QString& Caption)
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(QIcon::fromTheme(QStringLiteral("image-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)));
         sub->setMinimumSize(120, 120);
+        GiveWayToCommands(*sub, actions());
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { FitMaximizedDesks(); });
         sub->resize(645, 580);
         // One cascade step is the window's frame and title height, less 4.

@@ -10,12 +10,18 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +34,94 @@ int VisiblePixels(const QIcon& icon)
         for (int x = 0; x < image.width(); ++x)
             n += qAlpha(image.pixel(x, y)) > 64;
     return n;
+}
+
+// The relative luminance of an sRGB colour, and the contrast ratio of two colours (1 to 21).
+double Luminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A desktop's dark colour scheme: light texts on dark grounds, greyed texts when disabled.
+QPalette DarkPalette()
+{
+    QPalette p;
+    const QColor ground(53, 53, 53), text(240, 240, 240), greyed(127, 127, 127);
+    p.setColor(QPalette::Window, ground);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, QColor(42, 42, 42));
+    p.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, ground);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Light, QColor(90, 90, 90));
+    p.setColor(QPalette::Midlight, QColor(70, 70, 70));
+    p.setColor(QPalette::Mid, QColor(40, 40, 40));
+    p.setColor(QPalette::Dark, QColor(30, 30, 30));
+    p.setColor(QPalette::Shadow, QColor(10, 10, 10));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, greyed);
+    return p;
+}
+
+// The application's palette for as long as it lives.
+class ScopedPalette {
+public:
+    explicit ScopedPalette(const QPalette& palette) : m_previous(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+    ~ScopedPalette() { QApplication::setPalette(m_previous); }
+
+private:
+    QPalette m_previous;
+};
+
+// A button's glyph as the screen shows it, against the button's ground (its most common
+// colour): how many of its pixels stand out from the ground by a contrast of 3 or more (the
+// least a user can tell a shape by), and its strongest contrast.
+struct TShownGlyph {
+    int strong = 0;
+    double strongest = 1.0;
+};
+
+TShownGlyph Shown(QToolButton& button)
+{
+    const QImage shot = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+    const QRgb ground =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    // The glyph's square in the middle of the button, less a pixel on each side, clear of the
+    // frame a pressed button has.
+    const qreal dpr = shot.devicePixelRatio();
+    QRect glyph(QPoint(0, 0), button.iconSize() * dpr);
+    glyph.moveCenter(shot.rect().center());
+    glyph.adjust(int(dpr), int(dpr), -int(dpr), -int(dpr));
+    TShownGlyph shown;
+    for (int y = glyph.top(); y <= glyph.bottom(); ++y) {
+        for (int x = glyph.left(); x <= glyph.right(); ++x) {
+            const double c = Contrast(shot.pixel(x, y), ground);
+            shown.strong += c >= 3.0;
+            shown.strongest = std::max(shown.strongest, c);
+        }
+    }
+    return shown;
 }
 
 TEST(Artwork, EveryButtonOfTheToolAndColourWindowsShowsAPictureOfItsOwn)
@@ -70,6 +164,47 @@ TEST(Artwork, TheToolWindowFitsItsButtonsInTwoColumns)
     EXPECT_EQ(tools.Panel1->y(), tools.Panel2->y());
     EXPECT_LE(tools.Panel2->geometry().right(), tools.width());
     EXPECT_LE(tools.Panel1->geometry().bottom(), tools.height());
+}
+
+TEST(Artwork, EveryToolWindowGlyphStandsOutFromItsGroundUnderLightAndDarkPalettes)
+{
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", DarkPalette()}};
+    for (const auto& row : palettes) {
+        SCOPED_TRACE(row.name);
+        ScopedPalette use(row.palette);
+        TfrmTools tools;
+        tools.show();
+        ASSERT_TRUE(glimt::test::ServeQueued());
+        // Each tool up as it waits to be chosen, then down as the current tool; the command
+        // buttons as they always are.
+        std::vector<std::pair<QToolButton*, std::uint8_t>> shown;
+        for (int i = 0; i < glimt::kToolCount; ++i) {
+            shown.emplace_back(tools.ToolButtons[std::size_t(i)], 0);
+            shown.emplace_back(tools.ToolButtons[std::size_t(i)], std::uint8_t(i + 1));
+        }
+        for (QToolButton* b : {tools.btnFlipVert, tools.btnFlipHoriz, tools.btnRotateLeft, tools.btnRotateRight,
+                               tools.btnRight, tools.btnUp, tools.btnDown, tools.btnLeft})
+            shown.emplace_back(b, 0);
+        for (const auto& [button, press] : shown) {
+            SCOPED_TRACE(button->objectName().toStdString() + (press ? " down" : ""));
+            if (press)
+                tools.PressToolButton(press);
+            ASSERT_EQ(button->isChecked(), press != 0);
+            const TShownGlyph on = Shown(*button);
+            // One pixel in sixteen of the glyph's square at least.
+            const int area = (button->iconSize().width() - 2) * (button->iconSize().height() - 2);
+            EXPECT_GE(on.strong * 16, area) << on.strong << " pixels stand out";
+            // Disabled, it still shows, at less than half the contrast.
+            button->setEnabled(false);
+            const TShownGlyph off = Shown(*button);
+            button->setEnabled(true);
+            EXPECT_GE(off.strongest, 2.0);
+            EXPECT_LT(off.strongest, 0.5 * on.strongest);
+        }
+    }
 }
 
 TEST(Artwork, TheBannerIsDrawnForItsStripAtTheScreensDensity)
