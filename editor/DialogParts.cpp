@@ -112,6 +112,9 @@ void ReportFailures(const std::function<void()>& body)
 {
     try {
         body();
+    } catch (const FileNotFlushed& e) {
+        // The file is written; only its safety on the disk is in doubt.
+        UserDialogs().Warning(e.Text());
     } catch (const Error& e) {
         UserDialogs().Error(e.Text());
     } catch (const std::exception& e) {

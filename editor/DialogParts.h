@@ -37,6 +37,7 @@ struct TDialogHeader {
 
 // Runs `body`; a failure that leaves it is shown in an error box instead of leaving the
 // command, button handler, dialog step or event that ran it (and with it Qt's event loop).
+// A file written whose folder could not be flushed (glimt::FileNotFlushed) is a warning.
 void ReportFailures(const std::function<void()>& body);
 
 // The note of the dialogs that preview an effect, shown under the preview while OK is to ask

@@ -32,4 +32,13 @@ private:
     QString m_reason;
 };
 
+// A write whose new content has taken the file's place, but whose last step, making the new
+// name itself safe on the disk, failed: the file holds what was written, yet a power loss may
+// still bring the old content back. Callers take the file as written and pass the text on as
+// a warning; it never says that the write failed.
+class FileNotFlushed : public FileError {
+public:
+    using FileError::FileError;
+};
+
 } // namespace glimt

@@ -15,6 +15,7 @@
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace glimt {
@@ -149,6 +150,14 @@ bool FileSource::Copy(std::uint64_t offset, std::uint64_t n, QByteArray& out)
 
 namespace {
 
+WriteStepHook g_writeStepHook = nullptr;
+
+// 0, or the failure a test asks for at `step`.
+int Step(WriteStep step)
+{
+    return g_writeStepHook ? g_writeStepHook(step) : 0;
+}
+
 QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -159,10 +168,17 @@ QString SystemReason(int error)
     throw FileError(QStringLiteral("Cannot create file \"%1\": %2").arg(DisplayFileName(path), reason), path, reason);
 }
 
-[[noreturn]] void FailWrite(const QString& path, const QString& reason)
+// `what` says which part of the write failed where the reason alone would not tell.
+[[noreturn]] void FailWrite(const QString& path, const QString& reason, const QString& what = {})
 {
-    throw FileError(QStringLiteral("Cannot write file \"%1\": %2").arg(DisplayFileName(path), reason), path, reason);
+    throw FileError(QStringLiteral("Cannot write file \"%1\": %2")
+                        .arg(DisplayFileName(path), what.isEmpty() ? reason : what + QStringLiteral(": ") + reason),
+                    path, reason);
 }
+
+// Thrown where the file system offers no unnamed files, or no way to name one; nothing has
+// been changed then, and the write starts again through a named temporary.
+struct NoUnnamedFiles {};
 
 // A file descriptor closed with the object.
 class Descriptor {
@@ -188,10 +204,20 @@ private:
 // never has to travel in a longer path, and the folder cannot change under the write.
 struct Target {
     Descriptor folder;
+    QByteArray folderPath; // as it was opened, for messages
     QByteArray name;
     bool exists = false;
-    mode_t mode = 0;
+    struct stat old {}; // the existing file's
 };
+
+// A new file fails as "Cannot create file", the replacement of an existing one as "Cannot
+// write file".
+[[noreturn]] void FailToMake(const Target& target, const QString& path, int error)
+{
+    if (target.exists)
+        FailWrite(path, SystemReason(error));
+    FailCreate(path, SystemReason(error));
+}
 
 void SplitPath(const QByteArray& path, QByteArray& folder, QByteArray& name)
 {
@@ -212,8 +238,8 @@ void FindTarget(const QString& path, Target& target)
 {
     QByteArray file = FileNameBytes(path);
     for (int hops = 0;; ++hops) {
-        QByteArray folder;
-        SplitPath(file, folder, target.name);
+        SplitPath(file, target.folderPath, target.name);
+        const QByteArray& folder = target.folderPath;
         if (target.name.isEmpty() || target.name == "." || target.name == "..")
             FailCreate(path, SystemReason(EISDIR));
         target.folder.Reset(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -236,7 +262,7 @@ void FindTarget(const QString& path, Target& target)
             if (::faccessat(target.folder.Get(), target.name.constData(), W_OK, 0) != 0)
                 FailWrite(path, SystemReason(errno));
             target.exists = true;
-            target.mode = st.st_mode & 07777;
+            target.old = st;
             return;
         }
         if (hops >= 40)
@@ -250,25 +276,69 @@ void FindTarget(const QString& path, Target& target)
     }
 }
 
-// Writes every byte and flushes the file to the disk; throws with the system's reason.
-void WriteAndSync(int fd, const QByteArray& bytes, const QString& path)
+// The path of a file of the target's folder in the text of messages.
+QString PathInFolder(const Target& target, const QByteArray& name)
 {
-    const char* data = bytes.constData();
-    std::size_t left = std::size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, std::min<std::size_t>(left, std::size_t(1) << 30));
+    return DisplayFileName(FileNameFromBytes(target.folderPath == "/" ? '/' + name : target.folderPath + '/' + name));
+}
+
+// Writes all of [data, data + size) at `offset`; 0, or the system's error.
+int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, std::min<std::size_t>(size, std::size_t(1) << 30), offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            FailWrite(path, SystemReason(errno));
+            return errno;
         }
         if (n == 0)
-            FailWrite(path, SystemReason(EIO));
+            return EIO;
         data += n;
-        left -= std::size_t(n);
+        size -= std::size_t(n);
+        offset += n;
     }
-    if (::fsync(fd) != 0)
-        FailWrite(path, SystemReason(errno));
+    return 0;
+}
+
+// Writes every byte into the empty file `fd` and flushes it to the disk; throws with the
+// system's reason.
+void WriteAndSync(int fd, const QByteArray& bytes, const QString& path)
+{
+    int error = WriteAllAt(fd, bytes.constData(), std::size_t(bytes.size()), 0);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error != 0)
+        FailWrite(path, SystemReason(error));
+}
+
+// Copies the first `size` bytes of `from` over the start of `to`; 0, or the system's error.
+int CopyContent(int from, int to, off_t size)
+{
+    QByteArray buffer(qsizetype(std::min<off_t>(size, off_t(1) << 20)), Qt::Uninitialized);
+    for (off_t at = 0; at < size;) {
+        const ssize_t n = ::pread(from, buffer.data(), std::size_t(std::min<off_t>(size - at, buffer.size())), at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO; // the file has become shorter than it was
+        if (const int error = WriteAllAt(to, buffer.constData(), std::size_t(n), at))
+            return error;
+        at += n;
+    }
+    return 0;
+}
+
+// Flushes the folder's names to the disk; 0, or the system's error. (Some file systems cannot
+// flush a folder and say so; they keep their names their own way.)
+int SyncFolder(const Target& target)
+{
+    if (::fsync(target.folder.Get()) != 0 && errno != EINVAL && errno != EROFS)
+        return errno;
+    return 0;
 }
 
 // A short name for the new content beside the old file, whatever the length of the old name.
@@ -281,106 +351,353 @@ QByteArray TemporaryName()
     return name;
 }
 
-// Gives the unnamed file `fd` the name `name` in the target's folder (false with errno set).
-bool LinkUnnamed(int fd, const Target& target, const QByteArray& name)
-{
-    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::linkat(AT_FDCWD, proc.constData(), target.folder.Get(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
-}
-
-// Puts the fully written temporary `temp` in the target's place in one step; the temporary is
-// removed when that fails.
-void ReplaceWith(const Target& target, const QByteArray& temp, const QString& path)
-{
-    if (::renameat(target.folder.Get(), temp.constData(), target.folder.Get(), target.name.constData()) != 0) {
-        const int error = errno;
-        ::unlinkat(target.folder.Get(), temp.constData(), 0);
-        FailWrite(path, SystemReason(error));
-    }
-}
-
-// The first way: the content is written into an unnamed file of the folder, which gets a name
-// only once it is complete, so that a write cut short (a full disk, a killed program) leaves no
-// file behind at all. False where the system or the file system offers no unnamed files; the
-// named way is taken then.
-bool WriteThroughUnnamedFile(const Target& target, const QByteArray& bytes, const QString& path)
-{
-    const mode_t mode = target.exists ? target.mode : 0666;
-    Descriptor file(::openat(target.folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (file.Get() < 0)
-        return false;
-    // The umask may have narrowed the old file's rights; the new content keeps them.
-    if (target.exists)
-        ::fchmod(file.Get(), target.mode);
-    WriteAndSync(file.Get(), bytes, path);
-    // A new file is named at once; a name that exists (or has come to exist meanwhile) is
-    // replaced through a temporary name.
-    if (!target.exists) {
-        if (LinkUnnamed(file.Get(), target, target.name))
-            return true;
-        if (errno != EEXIST)
-            return false;
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray temp = TemporaryName();
-        if (LinkUnnamed(file.Get(), target, temp)) {
-            ReplaceWith(target, temp, path);
-            return true;
+// A new file in the target's folder, not yet under a name of its own: unnamed where the file
+// system offers unnamed files, so that a write cut short (a full disk, a killed program) leaves
+// no file behind at all; else under a short temporary name, which goes with the object unless
+// the file has been given its name.
+class NewFile {
+public:
+    // Throws NoUnnamedFiles, or glimt::FileError when no named file can be made either.
+    NewFile(const Target& target, bool unnamed, mode_t mode, const QString& path)
+        : m_target(target), m_unnamed(unnamed)
+    {
+        const int folder = m_target.folder.Get();
+        if (unnamed) {
+            m_fd.Reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+            if (m_fd.Get() < 0)
+                throw NoUnnamedFiles{};
+            return;
         }
-        if (errno != EEXIST)
-            return false;
+        for (int attempt = 0; m_fd.Get() < 0; ++attempt) {
+            const QByteArray temp = TemporaryName();
+            m_fd.Reset(::openat(folder, temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (m_fd.Get() >= 0)
+                m_temp = temp;
+            else if (errno != EEXIST || attempt >= 100)
+                FailToMake(target, path, errno);
+        }
     }
-    return false;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile()
+    {
+        m_fd.Reset();
+        if (!m_temp.isEmpty())
+            ::unlinkat(m_target.folder.Get(), m_temp.constData(), 0);
+    }
+
+    int Fd() const { return m_fd.Get(); }
+
+    // Gives the complete file the name `name`, replacing in one step whatever the name holds.
+    // Throws glimt::FileError, or NoUnnamedFiles where an unnamed file cannot be named here.
+    void Name(const QByteArray& name, const QString& path)
+    {
+        const int folder = m_target.folder.Get();
+        if (m_unnamed) {
+            // A free name is taken at once; a name in use is replaced through a temporary one.
+            if (Link(name))
+                return;
+            if (errno != EEXIST)
+                throw NoUnnamedFiles{};
+            for (int attempt = 0; m_temp.isEmpty(); ++attempt) {
+                const QByteArray temp = TemporaryName();
+                if (Link(temp))
+                    m_temp = temp;
+                else if (errno != EEXIST)
+                    throw NoUnnamedFiles{};
+                else if (attempt >= 100)
+                    FailWrite(path, SystemReason(EEXIST));
+            }
+        }
+        if (::renameat(folder, m_temp.constData(), folder, name.constData()) != 0)
+            FailWrite(path, SystemReason(errno));
+        m_temp.clear();
+    }
+
+private:
+    // Links the unnamed file under `name` (false with errno set).
+    bool Link(const QByteArray& name) const
+    {
+        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(m_fd.Get());
+        return ::linkat(AT_FDCWD, proc.constData(), m_target.folder.Get(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    }
+
+    const Target& m_target;
+    const bool m_unnamed;
+    Descriptor m_fd;
+    QByteArray m_temp;
+};
+
+// The old file under a name that reaches it whatever the length of its folder's path.
+QByteArray OldFileName(const Target& target)
+{
+    if (::access("/proc/self/fd", X_OK) == 0)
+        return "/proc/self/fd/" + QByteArray::number(target.folder.Get()) + '/' + target.name;
+    return target.folderPath + '/' + target.name;
 }
 
-// The second way: a named temporary file beside the target.
-void WriteThroughNamedFile(const Target& target, const QByteArray& bytes, const QString& path)
+// Copies the old file's extended attributes (its ACL among them) to the new file `fd`.
+void CopyAttributes(int fd, const Target& target, const QString& path)
 {
-    const mode_t mode = target.exists ? target.mode : 0666;
-    QByteArray temp;
-    Descriptor file;
-    for (int attempt = 0; file.Get() < 0; ++attempt) {
-        temp = TemporaryName();
-        file.Reset(::openat(target.folder.Get(), temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (file.Get() < 0 && (errno != EEXIST || attempt >= 100))
-            FailCreate(path, SystemReason(errno));
+    const QByteArray old = OldFileName(target);
+    const QString unreadable = QStringLiteral("its extended attributes could not be read");
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::llistxattr(old.constData(), nullptr, 0);
+        if (size < 0 && errno == ENOTSUP)
+            return; // a file system without them
+        if (size < 0)
+            FailWrite(path, SystemReason(errno), unreadable);
+        names.resize(qsizetype(size));
+        const ssize_t got = size > 0 ? ::llistxattr(old.constData(), names.data(), std::size_t(size)) : 0;
+        if (got >= 0) {
+            names.truncate(qsizetype(got));
+            break;
+        }
+        if (errno != ERANGE) // the list grew meanwhile: ask again
+            FailWrite(path, SystemReason(errno), unreadable);
     }
-    if (target.exists)
-        ::fchmod(file.Get(), target.mode);
-    try {
-        WriteAndSync(file.Get(), bytes, path);
-    } catch (...) {
-        ::unlinkat(target.folder.Get(), temp.constData(), 0);
-        throw;
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value;
+        bool gone = false;
+        for (;;) {
+            const ssize_t size = ::lgetxattr(old.constData(), name.constData(), nullptr, 0);
+            if (size < 0 && errno == ENODATA) {
+                gone = true;
+                break;
+            }
+            if (size < 0)
+                FailWrite(path, SystemReason(errno), unreadable);
+            value.resize(qsizetype(size));
+            const ssize_t got = size > 0 ? ::lgetxattr(old.constData(), name.constData(), value.data(), std::size_t(size)) : 0;
+            if (got >= 0) {
+                value.truncate(qsizetype(got));
+                break;
+            }
+            if (errno != ERANGE)
+                FailWrite(path, SystemReason(errno), unreadable);
+        }
+        if (gone || ::fsetxattr(fd, name.constData(), value.constData(), std::size_t(value.size()), 0) == 0)
+            continue;
+        const int error = errno;
+        // Labels that the system manages (a security module's, the trusted ones) are left to
+        // the system where it does not let the user set them.
+        const bool managed = name.startsWith("security.") || name.startsWith("trusted.");
+        if (managed && (error == EPERM || error == EACCES || error == ENOTSUP))
+            continue;
+        FailWrite(path, SystemReason(error), QStringLiteral("the attribute \"%1\" could not be kept").arg(QString::fromUtf8(name)));
     }
-    ReplaceWith(target, temp, path);
 }
 
-// The new name is on the disk too: a power loss from here on keeps the new content. (Some file
-// systems cannot flush a folder and say so; they keep their names their own way.)
-void SyncFolder(const Target& target, const QString& path)
+// Gives the new file `fd` what makes the old one the same file to the user: its owner where
+// the process may, its group where the user may, its extended attributes and its permissions.
+// A group that cannot be kept gets no more than others get, and no set-id bit survives the
+// loss of its owner or group. Every change is checked here, before the new file takes the old
+// one's place.
+void KeepIdentity(int fd, const Target& target, const QString& path)
 {
-    if (::fsync(target.folder.Get()) != 0 && errno != EINVAL && errno != EROFS)
+    const struct stat& old = target.old;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), old.st_gid);
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
         FailWrite(path, SystemReason(errno));
+    mode_t mode = old.st_mode & 07777;
+    if (now.st_uid != old.st_uid)
+        mode &= ~mode_t(S_ISUID);
+    if (now.st_gid != old.st_gid)
+        mode = (mode & ~mode_t(S_ISGID | S_IRWXG)) | ((mode & S_IRWXO) << 3);
+    // After the owner: a change of owner clears attributes such as file capabilities.
+    CopyAttributes(fd, target, path);
+    // After the attributes: an ACL sets the group bits, which the mode then narrows as the old
+    // file's mode did.
+    if (::fchmod(fd, mode) != 0)
+        FailWrite(path, SystemReason(errno), QStringLiteral("its permissions could not be kept"));
+    if (::fstat(fd, &now) != 0)
+        FailWrite(path, SystemReason(errno));
+    if ((now.st_mode & 07777) != mode)
+        FailWrite(path, SystemReason(EPERM), QStringLiteral("its permissions could not be kept"));
+}
+
+// The usual way: the new content in a new file, which then takes the old one's place.
+void Replace(const Target& target, const QByteArray& bytes, const QString& path, bool unnamed)
+{
+    // The new file is private until it has the old one's permissions.
+    NewFile file(target, unnamed, target.exists ? 0600 : 0666, path);
+    if (target.exists)
+        KeepIdentity(file.Fd(), target, path);
+    WriteAndSync(file.Fd(), bytes, path);
+    if (const int error = Step(WriteStep::ContentWritten))
+        FailWrite(path, SystemReason(error));
+    file.Name(target.name, path);
+    // The new name is on the disk too: a power loss from here on keeps the new content.
+    int error = Step(WriteStep::Replaced);
+    if (error == 0)
+        error = SyncFolder(target);
+    if (error != 0) {
+        const QString reason = SystemReason(error);
+        throw FileNotFlushed(QStringLiteral("The file \"%1\" was written, but the system could not confirm that it is "
+                                            "safely on the disk: %2")
+                                 .arg(DisplayFileName(path), reason),
+                             path, reason);
+    }
+}
+
+// The longest name the folder takes.
+int NameMax(const Target& target)
+{
+    const long n = ::fpathconf(target.folder.Get(), _PC_NAME_MAX);
+    return n > 0 ? int(std::min<long>(n, 4096)) : 255;
+}
+
+// Removes the backup when the object goes, unless told to keep it.
+class BackupName {
+public:
+    BackupName(const Target& target, const QByteArray& name) : m_target(target), m_name(name) {}
+    BackupName(const BackupName&) = delete;
+    BackupName& operator=(const BackupName&) = delete;
+    ~BackupName()
+    {
+        // A backup that cannot be removed is harmless: the next write of the file replaces it.
+        if (!m_keep && ::unlinkat(m_target.folder.Get(), m_name.constData(), 0) == 0)
+            SyncFolder(m_target);
+    }
+    void Keep() { m_keep = true; }
+
+private:
+    const Target& m_target;
+    const QByteArray m_name;
+    bool m_keep = false;
+};
+
+// Reserves the disk space of `size` bytes from the file's start without changing its length,
+// so that a full disk shows before any byte is overwritten (where the file system can tell).
+int Reserve(int fd, qsizetype size)
+{
+    if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
+        return 0;
+    return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL ? 0 : errno;
+}
+
+// The way for a file with several hard links, which a new file in its place would split from
+// its other names: the file itself is overwritten, with the complete old content kept in a
+// backup beside it until the new content is on the disk.
+void OverwriteKeepingLinks(const Target& target, const QByteArray& bytes, const QString& path, bool unnamed)
+{
+    const int folder = target.folder.Get();
+    Descriptor file(::openat(folder, target.name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0)
+        FailWrite(path, SystemReason(errno));
+
+    // A backup left by a write that did not finish is replaced; anything else under its name
+    // is not the program's to replace.
+    const QByteArray name = BackupFileName(target.name, NameMax(target));
+    struct stat there {};
+    if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+        && (!S_ISREG(there.st_mode) || there.st_nlink != 1))
+        FailWrite(path, SystemReason(EEXIST), QStringLiteral("\"%1\" is in the way").arg(PathInFolder(target, name)));
+
+    NewFile backup(target, unnamed, 0600, path);
+    int error = CopyContent(file.Get(), backup.Fd(), st.st_size);
+    if (error == 0 && ::fsync(backup.Fd()) != 0)
+        error = errno;
+    if (error != 0)
+        FailWrite(path, SystemReason(error), QStringLiteral("its backup could not be written"));
+    backup.Name(name, path);
+    BackupName named(target, name);
+    error = SyncFolder(target);
+    if (error != 0)
+        FailWrite(path, SystemReason(error), QStringLiteral("its backup could not be written"));
+
+    bool touched = false;
+    error = Step(WriteStep::BackupWritten);
+    if (error == 0)
+        error = Reserve(file.Get(), bytes.size());
+    if (error == 0) {
+        touched = true;
+        error = WriteAllAt(file.Get(), bytes.constData(), std::size_t(bytes.size()), 0);
+    }
+    if (error == 0)
+        error = Step(WriteStep::Overwritten);
+    if (error == 0 && ::ftruncate(file.Get(), off_t(bytes.size())) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(file.Get()) != 0)
+        error = errno;
+    if (error != 0) {
+        const QString reason = SystemReason(error);
+        if (touched
+            && (Step(WriteStep::Restoring) != 0 || CopyContent(backup.Fd(), file.Get(), st.st_size) != 0
+                || ::ftruncate(file.Get(), st.st_size) != 0 || ::fsync(file.Get()) != 0)) {
+            named.Keep();
+            throw FileError(QStringLiteral("Cannot write file \"%1\": %2. The file is damaged; its previous content is "
+                                           "in \"%3\".")
+                                .arg(DisplayFileName(path), reason, PathInFolder(target, name)),
+                            path, reason);
+        }
+        FailWrite(path, reason);
+    }
+    if (Step(WriteStep::OverwriteSynced) != 0)
+        named.Keep();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes, bool unnamed)
+{
+    Target target;
+    FindTarget(path, target);
+    const auto write = [&](bool way) {
+        if (target.exists && target.old.st_nlink > 1)
+            OverwriteKeepingLinks(target, bytes, path, way);
+        else
+            Replace(target, bytes, path, way);
+    };
+    if (unnamed) {
+        try {
+            write(true);
+            return;
+        } catch (const NoUnnamedFiles&) {
+        }
+    }
+    write(false);
 }
 
 } // namespace
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    Target target;
-    FindTarget(path, target);
-    if (!WriteThroughUnnamedFile(target, bytes, path))
-        WriteThroughNamedFile(target, bytes, path);
-    SyncFolder(target, path);
+    WriteFile(path, bytes, true);
 }
 
 void WriteFileThroughNamedTemporary(const QString& path, const QByteArray& bytes)
 {
-    Target target;
-    FindTarget(path, target);
-    WriteThroughNamedFile(target, bytes, path);
-    SyncFolder(target, path);
+    WriteFile(path, bytes, false);
+}
+
+QByteArray BackupFileName(const QByteArray& fileName, int nameMax)
+{
+    static constexpr char suffix[] = ".glimt-backup";
+    const qsizetype suffixLength = qsizetype(sizeof suffix - 1);
+    if (fileName.size() + suffixLength <= nameMax)
+        return fileName + suffix;
+    // Cut at a letter's boundary and marked by a checksum (FNV-1a) of the whole name, so that
+    // long names that begin alike keep their backups apart.
+    std::uint32_t sum = 2166136261u;
+    for (const char c : fileName) {
+        sum ^= std::uint8_t(c);
+        sum *= 16777619u;
+    }
+    const QByteArray mark = '~' + QByteArray::number(sum, 16).rightJustified(8, '0');
+    qsizetype keep = std::max<qsizetype>(0, nameMax - suffixLength - mark.size());
+    while (keep > 0 && (std::uint8_t(fileName[keep]) & 0xC0) == 0x80)
+        --keep;
+    return fileName.left(keep) + mark + suffix;
+}
+
+WriteStepHook SetWriteStepHook(WriteStepHook hook)
+{
+    return std::exchange(g_writeStepHook, hook);
 }
 
 } // namespace glimt

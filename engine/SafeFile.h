@@ -87,14 +87,50 @@ private:
 // system allows, else under a short temporary name), is flushed, and then takes the old file's
 // place in one step, after which the folder is flushed too. So every name the file system
 // accepts can be written, and a crash or power loss at any moment keeps either the old or the
-// new content. A symbolic link is written through; an existing file keeps its permissions.
+// new content.
+//
+// The file keeps what makes it the same file to the user: a symbolic link is written through;
+// an existing file keeps its permissions, its extended attributes (ACLs among them), its group
+// where the user may give the new file that group and its owner where the process may (a
+// group that cannot be kept gives its members no more than others get). A file with further
+// hard links keeps its inode, so that every name shows the new content: its old content is
+// first copied to a backup beside it (BackupFileName), flushed, then the file is overwritten
+// in place and flushed, and the backup removed; a write that fails midway is undone from the
+// backup. After a crash in between, the backup holds the complete old content; the next write
+// of the file replaces that leftover.
+//
 // On any failure the old file is left exactly as it was, no temporary file stays behind, and
 // glimt::FileError is thrown whose text names the file and the system's reason ("No space left
-// on device").
+// on device"): "Cannot create file" for a new file, "Cannot write file" for an existing one. Two
+// failures say otherwise: glimt::FileNotFlushed when only the last flush of the folder failed
+// (the new content is in place), and a failed overwrite whose undoing failed too, whose text
+// names the backup that still holds the old content.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 // The same through a named temporary file always: the way WriteFileAtomically takes on file
 // systems without unnamed files. For tests of that way.
 void WriteFileThroughNamedTemporary(const QString& path, const QByteArray& bytes);
+
+// The name (in the same folder) under which a write keeps the old content of the file named
+// `fileName` while it overwrites a file with several hard links: `fileName` followed by
+// ".glimt-backup", or, where that would be longer than `nameMax` bytes, the name cut short
+// and marked by a checksum of the whole name.
+QByteArray BackupFileName(const QByteArray& fileName, int nameMax = 255);
+
+// The moments of a write at which a test may step in, to stop the process there as a crash
+// would, or to make the step that follows fail.
+enum class WriteStep {
+    ContentWritten,  // the new content is complete and flushed, not yet under the file's name
+    Replaced,        // the new content has taken the file's place; the folder is flushed next
+    BackupWritten,   // (several links) the backup holds the old content and is on the disk
+    Overwritten,     // the new bytes lie over the file's start; it is cut and flushed next
+    OverwriteSynced, // the file holds the new content on the disk; the backup is removed next
+    Restoring,       // a failed overwrite is about to be undone from the backup
+};
+// Called at every step of every write of this process; returns 0 to go on, or an errno value
+// for the step that follows to fail with.
+using WriteStepHook = int (*)(WriteStep step);
+// Installs `hook` (null for none) and returns the one installed before. For tests.
+WriteStepHook SetWriteStepHook(WriteStepHook hook);
 
 } // namespace glimt

@@ -288,6 +288,9 @@ bool TExeIconFile::Extract(int group, const QString& icoFileName) const
         return false;
     try {
         WriteFileAtomically(icoFileName, bytes);
+    } catch (const FileNotFlushed& e) {
+        // Written: the user hears only what is not certain.
+        Prompts().Message(TMsgKind::Warning, e.Text());
     } catch (const FileError& e) {
         Prompts().Message(TMsgKind::Information, e.Text());
         return false;

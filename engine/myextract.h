@@ -53,7 +53,8 @@ int GetIconGroupCount(const QString& FileName, const QString& IndexText);
 
 // Writes group IndexText of FileName as the icon file IcoFileName; true on success. The file
 // is replaced only once it is completely written: on failure an existing file stays as it
-// was and none is created. A failed write is reported through the installed prompts.
+// was and none is created. A failed write is reported through the installed prompts, and so,
+// as a warning, is a file written whose folder could not be flushed (true then).
 bool ExtractIconGroup(const QString& FileName, const QString& IcoFileName, const QString& IndexText);
 
 // Appends the listed form of a group's name: " #" and the number for a numeric identifier,

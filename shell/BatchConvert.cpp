@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace glimt {
 
 namespace {
@@ -112,16 +114,40 @@ public:
 private:
     QString Out(const QString& name) const { return UniqueFileName(OutputFileName(m_job.OutputFolder, name)); }
 
-    // Writes the icon; logs the outcome under `name` (the target, or the source on failure).
-    bool SaveIcon(TmyIcon& icon, const QString& target, const QString& failedName)
+    // Runs `write`; a failure is logged under `failedName`. True when the file is written,
+    // which it also is when only its folder could not be flushed: that note waits for
+    // LogWritten.
+    template <typename F>
+    bool Written(const QString& failedName, F&& write)
     {
+        m_unflushed.clear();
         try {
-            TmyIcoIO(true).SaveToFile(icon, target, m_job.Compress);
+            write();
+        } catch (const FileNotFlushed& e) {
+            m_unflushed = e.Text();
         } catch (const std::exception& e) {
             m_log.LogError(failedName, SaveFailure(m_texts.ErrorSave, e));
             return false;
         }
         return true;
+    }
+
+    // Logs a file written: a success, or the warnings of what is not certain about it.
+    void LogWritten(const QString& name, const QString& warning = {})
+    {
+        const QString unflushed = std::exchange(m_unflushed, QString());
+        if (!unflushed.isEmpty())
+            m_log.LogWarning(name, unflushed);
+        if (!warning.isEmpty())
+            m_log.LogWarning(name, warning);
+        else if (unflushed.isEmpty())
+            m_log.LogSuccess(name, m_texts.SuccessReason);
+    }
+
+    // Writes the icon; logs a failure under `failedName` (the target, or the source).
+    bool SaveIcon(TmyIcon& icon, const QString& target, const QString& failedName)
+    {
+        return Written(failedName, [&] { TmyIcoIO(true).SaveToFile(icon, target, m_job.Compress); });
     }
 
     void IconFromImage(const QString& file)
@@ -148,7 +174,7 @@ private:
         }
         const QString name = Out(Base(file) + QStringLiteral(".ico"));
         if (SaveIcon(icon, name, name))
-            m_log.LogSuccess(name, m_texts.SuccessReason);
+            LogWritten(name);
     }
 
     void ImagesFromIcon(const QString& file)
@@ -163,17 +189,13 @@ private:
             const QString name = Out(Base(file) + QLatin1Char('_') + QString::number(image.Width()) + QLatin1Char('x')
                                      + QString::number(image.Height()) + QLatin1Char('-')
                                      + QString::number(image.BitDepth) + m_job.OutputExtension);
-            QString failure = m_texts.ErrorSave;
-            bool written = false;
-            try {
-                written = ExportPicture(name, image);
-            } catch (const std::exception& e) {
-                failure = SaveFailure(m_texts.ErrorSave, e);
-            }
-            if (written)
-                m_log.LogSuccess(name, m_texts.SuccessReason);
+            bool exported = true; // false only for a format the exporters do not write
+            if (!Written(name, [&] { exported = ExportPicture(name, image); }))
+                continue;
+            if (exported)
+                LogWritten(name);
             else
-                m_log.LogError(name, failure);
+                m_log.LogError(name, m_texts.ErrorSave);
         }
     }
 
@@ -188,7 +210,7 @@ private:
             }
             const QString name = Out(Base(file) + QStringLiteral("-0.ico"));
             if (SaveIcon(*icon, name, file))
-                m_log.LogSuccess(name, m_texts.SuccessReason);
+                LogWritten(name);
             return true;
         }
 
@@ -213,7 +235,7 @@ private:
             QByteArray whole;
             if (shell.WholeIcon(j, whole)) {
                 if (module ? WriteCopy(whole, target) : WriteFrame(whole, file, target))
-                    m_log.LogSuccess(target, m_texts.SuccessReason);
+                    LogWritten(target);
                 continue;
             }
             TmyIcon icon;
@@ -222,12 +244,8 @@ private:
                 m_log.LogError(target, m_texts.ErrorOpen);
                 continue;
             }
-            if (!SaveIcon(icon, target, target))
-                continue;
-            if (fallback.Lost.isEmpty())
-                m_log.LogSuccess(target, m_texts.SuccessReason);
-            else
-                m_log.LogWarning(target, fallback.Lost);
+            if (SaveIcon(icon, target, target))
+                LogWritten(target, fallback.Lost);
         }
         return true;
     }
@@ -235,13 +253,7 @@ private:
     // Writes an icon group copied as stored; a failure is logged.
     bool WriteCopy(const QByteArray& bytes, const QString& target)
     {
-        try {
-            WriteFileAtomically(target, bytes);
-        } catch (const std::exception& e) {
-            m_log.LogError(target, SaveFailure(m_texts.ErrorSave, e));
-            return false;
-        }
-        return true;
+        return Written(target, [&] { WriteFileAtomically(target, bytes); });
     }
 
     // Writes an animated cursor's frame (an icon or cursor file) as an icon file of the same
@@ -266,6 +278,7 @@ private:
     IBatchLog& m_log;
     Texts m_texts;
     TmyImagePal m_work{256, 256, 32};
+    QString m_unflushed; // the note of the file written last whose folder could not be flushed
 };
 
 } // namespace

@@ -403,7 +403,8 @@ private:
     QMdiSubWindow* SubWindowOf(TfrmDesk* desk) const;
     void Panel1SubWindowActivated(QMdiSubWindow* sub);
     // Writes the active document to `path`; false (after the error box) when that failed,
-    // in which case the old file is untouched.
+    // in which case the old file is untouched. A file written whose folder could not be
+    // flushed counts as written, after a warning.
     bool WriteActiveIcon(const QString& path);
 
     bool FirstActivation = true;

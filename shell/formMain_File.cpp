@@ -179,6 +179,9 @@ bool TfrmMain::WriteActiveIcon(const QString& path)
     TmyIcoIO writer(true);
     try {
         writer.SaveToFile(*desk->Icon, path, Options().Compress);
+    } catch (const glimt::FileNotFlushed& e) {
+        // The file holds the document: it is saved, and the user hears what is not certain.
+        glimt::UserDialogs().Warning(e.Text());
     } catch (const glimt::Error& e) {
         glimt::UserDialogs().Error(e.Text());
         return false;

@@ -471,11 +471,15 @@ void TfrmOptions::btnOKClick()
     for (const auto& [box, field] : OptionBoxes())
         o.*field = box->isChecked();
     // The desktop's files are written at once. What cannot be written is told in one box, with
-    // the system's reasons; the rest still applies.
+    // the system's reasons; the rest still applies. A change whose files are written but not
+    // confirmed on the disk is done, and told apart as a warning.
     QStringList failures;
-    const auto write = [&failures](const std::function<void()>& change) {
+    QStringList unflushed;
+    const auto write = [&failures, &unflushed](const std::function<void()>& change) {
         try {
             change();
+        } catch (const glimt::FileNotFlushed& e) {
+            unflushed.append(e.Text());
         } catch (const glimt::Error& e) {
             failures.append(e.Text());
         }
@@ -487,6 +491,8 @@ void TfrmOptions::btnOKClick()
     if (!failures.isEmpty())
         glimt::UserDialogs().Error(glimt::Msg("msgAssocFailed", "The file associations could not be changed:")
                                    + QLatin1Char('\n') + failures.join(QLatin1Char('\n')));
+    if (!unflushed.isEmpty())
+        glimt::UserDialogs().Warning(unflushed.join(QLatin1Char('\n')));
     if (ApplyLook)
         ApplyLook(changed);
     accept();

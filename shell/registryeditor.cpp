@@ -103,7 +103,12 @@ void WriteEntry(const char* entry, const QString& name, const QString& programPa
     if (FileBytes(path) == text)
         return;
     QDir().mkpath(ApplicationsFolder());
-    WriteFileAtomically(path, text);
+    try {
+        WriteFileAtomically(path, text);
+    } catch (const FileNotFlushed&) {
+        TellDesktop(); // written all the same
+        throw;
+    }
     TellDesktop();
 }
 
@@ -234,7 +239,14 @@ void AssociateIco(const QString& programPath)
     ini.WriteString(kDefaultsGroup, mime, QLatin1String(kIconEntry));
     // The entry comes first, so that the default never names an entry that could not be
     // written. File managers list the default handler by this name.
-    WriteEntry(kIconEntry, QStringLiteral("Glimt"), programPath, mime + QLatin1Char(';'));
+    // An entry written whose folder could not be flushed is written: the default follows it,
+    // and the note comes after.
+    try {
+        WriteEntry(kIconEntry, QStringLiteral("Glimt"), programPath, mime + QLatin1Char(';'));
+    } catch (const FileNotFlushed&) {
+        Store(ini);
+        throw;
+    }
     Store(ini);
 }
 
@@ -255,7 +267,12 @@ void UnassociateIco()
     else
         ini.WriteString(kDefaultsGroup, mime, previous);
     ini.DeleteSection(kPreviousGroup);
-    Store(ini);
+    try {
+        Store(ini);
+    } catch (const FileNotFlushed&) {
+        RemoveEntry(kIconEntry);
+        throw;
+    }
     RemoveEntry(kIconEntry);
 }
 

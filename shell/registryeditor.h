@@ -27,7 +27,9 @@
 // A file that cannot be written or removed makes the routine throw glimt::FileError with the
 // reason the system gave, at the first such file. A defaults file that exists but cannot be
 // read whole is never written back: associating and un-associating then throw and change
-// nothing. Associating writes the handler's entry before the default that names it.
+// nothing. Associating writes the handler's entry before the default that names it. A file
+// written whose folder could not be flushed stops nothing: the routine makes its other changes
+// and then throws that glimt::FileNotFlushed.
 namespace glimt {
 
 constexpr const char* kIcoMimeType = "image/vnd.microsoft.icon";

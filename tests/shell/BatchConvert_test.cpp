@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -242,7 +243,8 @@ TEST_F(BatchTest, FramesComeOutExactAndOnlyAnIconThatLosesSomethingWarnsSayingWh
     EXPECT_EQ(Output(), QStringList({"busy-1.ico", "busy-2.ico", "busy-3.ico", "lib-1.ico", "lib-3.ico"}));
 }
 
-// Every mode logs why a write failed, and the run goes on.
+// Every mode logs why a write failed, and the run goes on. A file written whose folder could
+// not be flushed is written: a warning says so, and nothing says the write failed.
 TEST_F(BatchTest, AFailedWriteIsLoggedWithTheSystemsReason)
 {
     const QString png = m_files.Write("logo.png", PngBytes(40, 20));
@@ -254,16 +256,17 @@ TEST_F(BatchTest, AFailedWriteIsLoggedWithTheSystemsReason)
     const struct {
         TBatchMode mode;
         QString file;
-        QString line;
+        QString failed;  // the name a failure is logged under
+        QString written; // the file written
     } rows[] = {
-        {TBatchMode::IconsFromImages, png, "E logo.ico " + failed},
-        {TBatchMode::ImagesFromIcons, ico, "E app_48x48-32.bmp " + failed},
-        {TBatchMode::ExtractFromResources, ico, "E app.ico " + failed},
+        {TBatchMode::IconsFromImages, png, "logo.ico", "logo.ico"},
+        {TBatchMode::ImagesFromIcons, ico, "app_48x48-32.bmp", "app_48x48-32.bmp"},
+        {TBatchMode::ExtractFromResources, ico, "app.ico", "app-0.ico"},
         // An icon group copied as stored.
-        {TBatchMode::ExtractFromResources, dll, "E lib-1.ico " + failed},
+        {TBatchMode::ExtractFromResources, dll, "lib-1.ico", "lib-1.ico"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(int(row.mode));
+        SCOPED_TRACE(row.written.toStdString());
         m_log.Lines.clear();
         TBatchJob job = Job(row.mode, {row.file, row.file});
         job.Formats = {{48, 32}};
@@ -271,9 +274,23 @@ TEST_F(BatchTest, AFailedWriteIsLoggedWithTheSystemsReason)
             const glimt::test::WriteLimit full(1024);
             EXPECT_TRUE(glimt::RunBatch(job, m_log));
         }
-        EXPECT_EQ(m_log.Lines.count(row.line), 2) << m_log.Lines.join('\n').toStdString();
+        EXPECT_EQ(m_log.Lines.count("E " + row.failed + " " + failed), 2) << m_log.Lines.join('\n').toStdString();
         EXPECT_EQ(m_log.Lines.last(), QStringLiteral("M Operation completed!"));
         EXPECT_TRUE(Output().isEmpty());
+
+        m_log.Lines.clear();
+        job.Files = {row.file};
+        {
+            const glimt::test::WriteSteps unflushed{{glimt::WriteStep::Replaced, EIO}};
+            EXPECT_TRUE(glimt::RunBatch(job, m_log));
+        }
+        const QString warning = "W " + row.written + " The file \"" + m_files.Path("out/" + row.written)
+                                + "\" was written, but the system could not confirm that it is safely on the disk: "
+                                + QString::fromLocal8Bit(std::strerror(EIO));
+        EXPECT_TRUE(m_log.Lines.contains(warning)) << m_log.Lines.join('\n').toStdString();
+        EXPECT_TRUE(m_log.Lines.filter(QRegularExpression("^[SE] ")).isEmpty()) << m_log.Lines.join('\n').toStdString();
+        EXPECT_EQ(Output(), QStringList{row.written});
+        ASSERT_TRUE(QFile::remove(m_files.Path("out/" + row.written)));
     }
 }
 

@@ -631,6 +631,39 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileTheWindowAndTheUnsavedState)
     EXPECT_EQ(m_main->DeskCount(), 2);
 }
 
+// A save whose file is written but whose folder cannot be flushed has saved the document:
+// the user is warned of what is not certain, never told that the save failed.
+TEST_F(MainWindowTest, ASaveWhoseFolderCannotBeFlushedSavesTheDocumentWithAWarning)
+{
+    Start();
+    const QString path = Write(QStringLiteral("flush.ico"), IconBytes(16, 16, 50));
+    ASSERT_TRUE(m_main->OpenDocumentFile(path));
+    TfrmDesk* desk = m_main->ActiveDesk();
+    desk->Icon->AddImage(8, 8, 32);
+    desk->Saved = false;
+    const QString other = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("other.ico"));
+    m_dialogs.SaveResults.push_back(other);
+    {
+        const glimt::test::WriteSteps unflushed{{glimt::WriteStep::Replaced, EIO}};
+        Trigger("actnSave");
+        EXPECT_TRUE(desk->Saved);
+        desk->Saved = false;
+        EXPECT_TRUE(m_main->actnSaveAsExecute());
+    }
+    EXPECT_TRUE(desk->Saved);
+    EXPECT_EQ(desk->FilePath(), other);
+    EXPECT_EQ(m_dialogs.Count(Kind::Error), 0);
+    const QString told = QStringLiteral("The file \"%1\" was written, but the system could not confirm that it is safely "
+                                        "on the disk: ")
+                         + QString::fromLocal8Bit(std::strerror(EIO));
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList({told.arg(path), told.arg(other)}));
+    for (const QString& file : {path, other}) {
+        std::unique_ptr<TmyIcon> back;
+        ASSERT_TRUE(TmyIcoIO(false).LoadFromFile(back, file));
+        EXPECT_EQ(back->Count(), 2);
+    }
+}
+
 TEST_F(MainWindowTest, SaveWritesBackAFileWhoseNameIsAsLongAsTheSystemAllows)
 {
     Start();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -245,6 +246,30 @@ TEST_F(OptionsDialogTest, OkTellsTheWritesThatFailedInOneBox)
     m_dlg->cbContext->setChecked(true);
     m_dlg->btnOK->click();
     EXPECT_EQ(dialogs.BoxCount(), 1);
+    EXPECT_TRUE(glimt::IsIcoAssociated());
+    EXPECT_TRUE(glimt::IsContextMenuSet(m_dlg->ProgramPath));
+}
+
+// Files written whose folder could not be flushed are written: the changes are made, and a
+// warning, not the failure box, tells what the system could not confirm.
+TEST_F(OptionsDialogTest, OkMakesChangesWhoseFilesAreNotConfirmedOnTheDiskAndWarns)
+{
+    glimt::test::FakeDialogs dialogs;
+    glimt::ScopedUserDialogs install(&dialogs);
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("config")));
+    m_dlg->FormShow();
+    ASSERT_TRUE(m_dlg->cbAssoc->isEnabled());
+    m_dlg->cbAssoc->setChecked(true);
+    m_dlg->cbContext->setChecked(true);
+    {
+        const glimt::test::WriteSteps unflushed{{glimt::WriteStep::Replaced, EIO}};
+        m_dlg->btnOK->click();
+    }
+    EXPECT_EQ(dialogs.Count(glimt::test::FakeDialogs::Kind::Error), 0);
+    const QStringList warnings = dialogs.Texts(glimt::test::FakeDialogs::Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.front().count(QStringLiteral("was written, but the system could not confirm")), 2)
+        << warnings.front().toStdString();
     EXPECT_TRUE(glimt::IsIcoAssociated());
     EXPECT_TRUE(glimt::IsContextMenuSet(m_dlg->ProgramPath));
 }

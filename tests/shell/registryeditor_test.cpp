@@ -3,6 +3,7 @@
 #include "engine/Errors.h"
 #include "engine/IniFile.h"
 #include "engine/MyIcoIO.h"
+#include "tests/support/WriteLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -283,6 +285,20 @@ TEST(registryeditor, WritesThatFailThrowTheSystemsReason)
                                       "[X-Glimt Previous Defaults]\nimage/vnd.microsoft.icon=viewer.desktop\n");
     EXPECT_FALSE(reason([] { glimt::SetIcoAssociation(kProgram, false); }).isEmpty());
     EXPECT_EQ(xdg.Default(), QStringLiteral("viewer.desktop"));
+}
+
+// Files written whose folder cannot be flushed are written: associating and un-associating
+// make all their changes, then tell of it.
+TEST(registryeditor, FilesNotConfirmedOnTheDiskStopNoChange)
+{
+    XdgFolders xdg;
+    xdg.Write("config/mimeapps.list", "[Default Applications]\nimage/vnd.microsoft.icon=viewer.desktop\n");
+    const glimt::test::WriteSteps unflushed{{glimt::WriteStep::Replaced, EIO}};
+    EXPECT_THROW(glimt::SetIcoAssociation(kProgram, true), glimt::FileNotFlushed);
+    EXPECT_TRUE(glimt::IsIcoAssociated());
+    EXPECT_THROW(glimt::SetIcoAssociation(kProgram, false), glimt::FileNotFlushed);
+    EXPECT_EQ(xdg.Default(), QStringLiteral("viewer.desktop"));
+    EXPECT_FALSE(QFileInfo::exists(xdg.Path("data/applications/glimt-icon.desktop")));
 }
 
 // The association as desktops use it: xdg-open where no desktop environment runs (it runs the
