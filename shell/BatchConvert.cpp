@@ -210,9 +210,14 @@ private:
                 continue; // a group of more images than an icon may hold
             ++c;
             const QString target = Out(Base(file) + QLatin1Char('-') + QString::number(c) + QStringLiteral(".ico"));
+            if (!module) {
+                if (WriteFrame(shell, j, file, target))
+                    m_log.LogSuccess(target, m_texts.SuccessReason);
+                continue;
+            }
             QByteArray whole;
             if (shell.WholeIcon(j, whole)) {
-                if (module ? WriteCopy(whole, target) : WriteFrame(whole, file, target))
+                if (WriteCopy(whole, target))
                     m_log.LogSuccess(target, m_texts.SuccessReason);
                 continue;
             }
@@ -244,13 +249,15 @@ private:
         return true;
     }
 
-    // Writes an animated cursor's frame (an icon or cursor file) as an icon file of the same
-    // images; a frame that cannot be read or written is logged.
-    bool WriteFrame(const QByteArray& frame, const QString& file, const QString& target)
+    // Writes an animated cursor's frame (an icon or cursor file, read where it lies in the
+    // file) as an icon file of the same images; a frame that cannot be read or written is
+    // logged.
+    bool WriteFrame(const TShellIcons& shell, int frame, const QString& file, const QString& target)
     {
         std::unique_ptr<TmyIcon> icon;
         try {
-            if (!TmyIcoIO(true).LoadFromBytes(icon, frame, file) || !icon)
+            TmyIcoIO reader(true);
+            if (shell.ReadWholeIcon(frame, reader, icon, file) != TWholeIconRead::Read)
                 icon.reset();
         } catch (const std::exception&) {
             icon.reset();
