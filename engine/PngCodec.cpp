@@ -65,73 +65,6 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
 
 enum class Status { Ok, PngFailed, TooLarge, NoMemory };
 
-// Reads the header, asks `pixelsFor` for a buffer of the checked size (null when it cannot
-// have one), and decodes the whole image into it as 8-bit RGBA rows of width * 4 bytes.
-using PixelBufferFn = png_bytep (*)(void* context, int width, int height);
-
-Status DecodeInCScope(const png_byte* data, std::size_t size, PixelBufferFn pixelsFor, void* context, ErrorState* err)
-{
-    MemoryInput input{data, size, 0};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, err, OnPngError, OnPngWarning);
-    if (!png)
-        return Status::NoMemory;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return Status::NoMemory;
-    }
-    // Volatile: modified between setjmp and a possible longjmp.
-    volatile Status status = Status::PngFailed;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return status;
-    }
-    png_set_user_limits(png, MaxSide, MaxSide);
-    png_set_chunk_malloc_max(png, MaxChunkBytes);
-    png_set_read_fn(png, &input, ReadFromMemory);
-    // Every IDAT chunk's CRC is still checked, so the zlib stream's own checksum adds no
-    // protection; skipping it saves a pass over the decompressed data.
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-    png_read_info(png, info);
-
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || width > png_uint_32(MaxSide) || height > png_uint_32(MaxSide)
-        || std::uint64_t(width) * height > std::uint64_t(TmyImage::MaxPixels)) {
-        status = Status::TooLarge;
-        png_error(png, "image too large");
-    }
-    png_bytep pixels = pixelsFor(context, int(width), int(height));
-    if (!pixels) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Status::NoMemory;
-    }
-
-    const int colorType = png_get_color_type(png, info);
-    const int bitDepth = png_get_bit_depth(png, info);
-    if (colorType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
-        png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_tRNS_to_alpha(png);
-    if (bitDepth == 16)
-        png_set_scale_16(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != png_size_t(width) * 4)
-        png_error(png, "unexpected row layout");
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, pixels + std::size_t(y) * width * 4, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return Status::Ok;
-}
-
 // The rows of a picture as libpng gives them, one row at a time into one row of memory, to
 // callbacks: `begin` receives the size and whether the picture is interlaced and returns the
 // row (width * 4 bytes; null when it cannot have one); `row` receives row y's pixels at
@@ -1015,6 +948,24 @@ png_bytep BeginSink(void* context, int width, int height, bool interlaced)
     }
 }
 
+// The whole picture put together from its rows (or an interlaced picture's passes).
+class WholePicture final : public glimt::PngRowSink {
+public:
+    TmyImage picture;
+    // Every pixel is written, by whole rows or by the seven passes, so nothing is cleared first.
+    void Begin(int width, int height, bool) override { picture.SetSizeForOverwrite(height, width); }
+    void Pixels(int y, int x0, int dx, const TmyPixel* pixels, int count) override
+    {
+        TmyPixel* row = picture.Row(y);
+        if (dx == 1) {
+            std::copy(pixels, pixels + count, row + x0);
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+            row[x0 + k * dx] = pixels[k];
+    }
+};
+
 bool RowToSink(void* context, int y, int x0, int dx, int count)
 {
     auto* target = static_cast<SinkTarget*>(context);
@@ -1024,23 +975,6 @@ bool RowToSink(void* context, int y, int x0, int dx, int count)
     } catch (...) {
         target->failed = true;
         return false;
-    }
-}
-
-struct DecodeTarget {
-    TmyImage* image;
-    bool failed;
-};
-
-png_bytep AllocateTarget(void* context, int width, int height)
-{
-    auto* target = static_cast<DecodeTarget*>(context);
-    try {
-        target->image->SetSize(height, width);
-        return reinterpret_cast<png_bytep>(target->image->Data());
-    } catch (...) {
-        target->failed = true;
-        return nullptr;
     }
 }
 
@@ -1105,26 +1039,9 @@ bool DecodePngFast(const std::uint8_t* data, std::size_t size, TmyImage& image)
 
 TmyImage DecodePngWithLibpng(const std::uint8_t* data, std::size_t size)
 {
-    if (!data || size < 8 || std::memcmp(data, PngSignature, 8) != 0)
-        throw Error(QStringLiteral("PNG: no PNG signature"));
-    // The header chunk comes first; libpng would skip unknown chunks before it, and what
-    // PngDimensions reports would then differ from what decodes.
-    int width = 0, height = 0;
-    if (!PngDimensions(data, size, width, height))
-        throw Error(QStringLiteral("PNG: the file does not begin with its header chunk"));
-    if (HasOversizedChunk(data, size))
-        throw Error(QStringLiteral("PNG: a chunk is larger than %1 bytes").arg(MaxChunkBytes));
-    TmyImage image;
-    DecodeTarget target{&image, false};
-    ErrorState err{};
-    const Status status = DecodeInCScope(data, size, AllocateTarget, &target, &err);
-    if (status == Status::Ok)
-        return image;
-    if (status == Status::TooLarge)
-        throw Error(QStringLiteral("PNG: image too large"));
-    if (status == Status::NoMemory || target.failed)
-        throw Error(QStringLiteral("PNG: out of memory"));
-    throw Error(QStringLiteral("PNG: %1").arg(QString::fromLatin1(err.message)));
+    WholePicture whole;
+    DecodePngRowsWithLibpng(data, size, whole);
+    return std::move(whole.picture);
 }
 
 } // namespace detail
@@ -1150,6 +1067,8 @@ void DecodePngRowsWithLibpng(const std::uint8_t* data, std::size_t size, PngRowS
 {
     if (!data || size < 8 || std::memcmp(data, PngSignature, 8) != 0)
         throw Error(QStringLiteral("PNG: no PNG signature"));
+    // The header chunk comes first; libpng would skip unknown chunks before it, and what
+    // PngDimensions reports would then differ from what decodes.
     int width = 0, height = 0;
     if (!PngDimensions(data, size, width, height))
         throw Error(QStringLiteral("PNG: the file does not begin with its header chunk"));

@@ -3,6 +3,7 @@
 // a line at a time) send the same pixels, each once.
 #include "engine/Errors.h"
 #include "engine/PngCodec.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/InterlacedPng.h"
 #include "tests/support/TestPaths.h"
 
@@ -139,10 +140,7 @@ void PutBE32(QByteArray& out, std::uint32_t v)
 
 void PutChunk(QByteArray& out, const char* type, const QByteArray& payload)
 {
-    PutBE32(out, std::uint32_t(payload.size()));
-    const QByteArray body = QByteArray(type, 4) + payload;
-    out.append(body);
-    PutBE32(out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    glimt::test::AppendPngChunk(out, type, payload);
 }
 
 QByteArray Zlib(const QByteArray& raw)
