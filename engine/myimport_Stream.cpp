@@ -60,6 +60,17 @@ StreamResampler::StreamResampler(int sourceWidth, int sourceHeight, int width, i
     Shares(m_sh, m_dh, m_rowStart, shares);
     for (const auto& [index, weight] : shares)
         m_rowShares.push_back({index, weight});
+    m_spans.assign(std::size_t(m_dw), Span{m_sw, -1, 0, 0});
+    for (int x = 0; x < m_sw; ++x)
+        for (std::uint32_t k = m_columnStart[std::size_t(x)]; k < m_columnStart[std::size_t(x) + 1]; ++k) {
+            Span& span = m_spans[std::size_t(m_columnShares[k].index)];
+            if (x < span.first) {
+                span.first = x;
+                span.firstWeight = m_columnShares[k].weight;
+            }
+            span.last = x;
+            span.lastWeight = m_columnShares[k].weight;
+        }
     m_sums.resize(std::size_t(m_dw) * std::size_t(m_dh));
     m_rowSums.resize(std::size_t(m_dw));
 }
@@ -69,6 +80,25 @@ void StreamResampler::AddPixels(int y, int x0, int dx, const TmyPixel* pixels, i
     if (y < 0 || y >= m_sh || x0 < 0 || dx < 1 || count < 1)
         return;
     count = std::min<int>(count, (m_sw - 1 - x0) / dx + 1);
+    if (x0 == 0 && dx == 1 && count == m_sw) {
+        // Whole rows of one kind (every pixel visible, or none) are summed a window at a time.
+        const bool noneClear = std::none_of(pixels, pixels + count, [](const TmyPixel& p) { return p.A == 0; });
+        const bool allClear = !noneClear && std::all_of(pixels, pixels + count, [](const TmyPixel& p) { return p.A == 0; });
+        if (noneClear || allClear) {
+            if (noneClear)
+                AddOpaqueRow(pixels);
+            else
+                for (int i = 0; i < m_dw; ++i) {
+                    const Span& span = m_spans[std::size_t(i)];
+                    Sums& s = m_rowSums[std::size_t(i)];
+                    s = Sums{};
+                    s.hiddenCells = std::uint64_t(span.last - span.first + 1);
+                    s.hiddenArea = std::uint64_t(m_sw); // a window's shares add up to the source's width
+                }
+            AddRow(y);
+            return;
+        }
+    }
     std::fill(m_rowSums.begin(), m_rowSums.end(), Sums{});
     // The row across the destination's columns first, then into the destination rows it lies in.
     for (int k = 0, x = x0; k < count; ++k, x += dx) {
@@ -97,6 +127,34 @@ void StreamResampler::AddPixels(int y, int x0, int dx, const TmyPixel* pixels, i
         }
     }
     AddRow(y);
+}
+
+void StreamResampler::AddOpaqueRow(const TmyPixel* pixels)
+{
+    const std::uint64_t inside = std::uint64_t(m_dw);
+    for (int i = 0; i < m_dw; ++i) {
+        const Span& span = m_spans[std::size_t(i)];
+        // The cells between the first and the last, summed plainly (at most 255 x 32768 each).
+        std::uint32_t between[4] = {0, 0, 0, 0};
+        for (int x = span.first + 1; x < span.last; ++x) {
+            between[0] += pixels[x].R;
+            between[1] += pixels[x].G;
+            between[2] += pixels[x].B;
+            between[3] += pixels[x].A;
+        }
+        const TmyPixel& a = pixels[span.first];
+        const TmyPixel& b = pixels[span.last];
+        const std::uint64_t wa = span.firstWeight, wb = span.last > span.first ? span.lastWeight : 0;
+        const std::uint8_t av[4] = {a.R, a.G, a.B, a.A}, bv[4] = {b.R, b.G, b.B, b.A};
+        Sums& s = m_rowSums[std::size_t(i)];
+        for (int c = 0; c < 4; ++c)
+            s.weighted[c] = wa * av[c] + wb * bv[c] + inside * between[c];
+        for (int c = 0; c < 3; ++c)
+            s.visible[c] = std::uint64_t(av[c]) + (wb ? bv[c] : 0) + between[c];
+        s.visibleCells = std::uint64_t(span.last - span.first + 1);
+        s.hiddenCells = 0;
+        s.hiddenArea = 0;
+    }
 }
 
 void StreamResampler::AddRow(int y)

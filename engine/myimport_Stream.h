@@ -41,6 +41,9 @@ private:
         std::uint64_t weight;
     };
 
+    // A whole row without transparent pixels, a destination column at a time (a fully
+    // transparent row needs no pixel at all).
+    void AddOpaqueRow(const TmyPixel* pixels);
     void AddRow(int y);
 
     int m_sw, m_sh, m_dw, m_dh;
@@ -48,6 +51,13 @@ private:
     // m_columnShares[m_columnStart[x + 1]]; likewise for the rows.
     std::vector<std::uint32_t> m_columnStart, m_rowStart;
     std::vector<Share> m_columnShares, m_rowShares;
+    // Destination column i covers source columns m_spans[i].first to .last, sharing the first
+    // and the last (when they differ) in part and the ones between whole (m_dw).
+    struct Span {
+        int first, last;
+        std::uint64_t firstWeight, lastWeight;
+    };
+    std::vector<Span> m_spans;
     std::vector<Sums> m_sums;      // m_dw x m_dh
     std::vector<Sums> m_rowSums;   // one source row reduced to the destination's columns
 };
