@@ -210,14 +210,10 @@ private:
                 continue; // a group of more images than an icon may hold
             ++c;
             const QString target = Out(Base(file) + QLatin1Char('-') + QString::number(c) + QStringLiteral(".ico"));
-            if (!module) {
-                if (WriteFrame(shell, j, file, target))
-                    m_log.LogSuccess(target, m_texts.SuccessReason);
-                continue;
-            }
+            // A group is copied as stored; an animated cursor's frame is read where it lies.
             QByteArray whole;
-            if (shell.WholeIcon(j, whole)) {
-                if (WriteCopy(whole, target))
+            if (!module || shell.WholeIcon(j, whole)) {
+                if (module ? WriteCopy(whole, target) : WriteFrame(shell, j, file, target))
                     m_log.LogSuccess(target, m_texts.SuccessReason);
                 continue;
             }
