@@ -57,6 +57,8 @@ void MakeFiles()
     glimt::WriteFileAtomically(File("claims-16384.jpg"), glimt::test::JpegClaiming(16384, 16384));
     glimt::WriteFileAtomically(File("screen-16384.gif"), glimt::test::GifScreenClaiming(16384, 16384));
     glimt::WriteFileAtomically(File("rle4-claims-10623x16384.bmp"), glimt::test::TruncatedRle4Bitmap());
+    glimt::WriteFileAtomically(File("zeros-16384.png"), glimt::test::PngOfZeros(16384, 16384));
+    glimt::WriteFileAtomically(File("zeros-8192.png"), glimt::test::PngOfZeros(8192, 8192));
 }
 
 void GlimtImport(const QString& path, int side)
@@ -103,22 +105,23 @@ BENCHMARK_CAPTURE(Import_vsQImageReader, png_rgba_1024x768_to_48, "mid-rgba.png"
 BENCHMARK_CAPTURE(Import_vsQImageReader, jpeg_1024x768_to_48, "mid.jpg", 48)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Import_vsQImageReader, jpeg_4000x3000_to_256, "big.jpg", 256)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A hostile picture imported into a 256 x 256 image under the crop or the resize policy: the
+// A hostile picture imported into a 256 x 256 image (or `side` x `side`) under the crop or the resize policy: the
 // time, and the most memory the import added at once (peak_MiB). Each costs what the import
 // keeps, not what the file claims.
-void HostileImport(benchmark::State& state, const char* name, int action, bool accepted)
+void HostileImport(benchmark::State& state, const char* name, int action, bool accepted, int side = 256)
 {
     Options().ClipboardAction = std::uint8_t(action);
     Options().KeepAspectRatio = true;
     const QString path = File(name);
     double peak = 0;
     for (auto _ : state) {
-        TmyImagePal image(256, 256, 32);
+        TmyImagePal image(side, side, 32);
         bool ok = false;
         peak = std::max(peak, glimt::bench::ResidentPeakMiB([&] {
-            ok = path.endsWith(".jpg")   ? TmyImport::ImportJpeg(path, image, 256, 256, false)
+            ok = path.endsWith(".jpg")   ? TmyImport::ImportJpeg(path, image, side, side, false)
                  : path.endsWith(".gif") ? TmyImport::ImportGif(image, path, false)
-                                         : TmyImport::ImportBmp(path, image, 256, 256, false);
+                 : path.endsWith(".png") ? TmyImport::ImportPng(path, image, side, side, false)
+                                         : TmyImport::ImportBmp(path, image, side, side, false);
         }));
         if (ok != accepted)
             std::abort();
@@ -131,6 +134,12 @@ BENCHMARK_CAPTURE(HostileImport, jpeg_claims_16384_crop, "claims-16384.jpg", 1, 
 BENCHMARK_CAPTURE(HostileImport, jpeg_claims_16384_resize, "claims-16384.jpg", 0, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(HostileImport, gif_screen_16384_crop, "screen-16384.gif", 1, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(HostileImport, gif_screen_16384_resize, "screen-16384.gif", 0, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// A PNG of zeros far larger than the icon it is imported into (the file is about 1 MB and
+// 256 KB): what the import keeps is 48 x 48.
+BENCHMARK_CAPTURE(HostileImport, png_zeros_16384_resize_48, "zeros-16384.png", 0, true, 48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(HostileImport, png_zeros_16384_crop_48, "zeros-16384.png", 1, true, 48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(HostileImport, png_zeros_8192_resize_48, "zeros-8192.png", 0, true, 48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(HostileImport, png_zeros_8192_crop_48, "zeros-8192.png", 1, true, 48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(HostileImport, bmp_rle4_truncated_10623x16384, "rle4-claims-10623x16384.bmp", 1, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace

@@ -116,6 +116,46 @@ void BM_ListSparseAnimatedCursor_vsPlain(benchmark::State& state)
 }
 BENCHMARK(BM_ListSparseAnimatedCursor_vsPlain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// An animated cursor of 900 MB (sparse) whose one frame chunk claims the rest of the file, the
+// frame's icon at its start: listed and its frame opened as the extract dialog does. Costs what
+// the frame's images cost (resident_MiB).
+void BM_ExtractFrameOfSparseAnimatedCursor(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath("claims.ani");
+        const QByteArray icon = SmallIcon(2);
+        const QByteArray head = AniOf(QByteArray()).left(12 + 8 + 36);
+        glimt::ByteWriter w;
+        w.Raw(head);
+        w.Raw("LIST", 4);
+        w.U32(std::uint32_t(SparseBytes - head.size() - 8));
+        w.Raw("fram", 4);
+        w.Raw("icon", 4);
+        w.U32(std::uint32_t(SparseBytes - head.size() - 20));
+        w.Raw(icon);
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(w.Bytes()) != w.Bytes().size() || !f.resize(SparseBytes))
+            std::abort();
+        return file;
+    }();
+    const auto extract = [] {
+        glimt::TShellIcons icons;
+        if (!icons.Load(path) || icons.Count() != 1)
+            std::abort();
+        benchmark::DoNotOptimize(icons.Icon32(0));
+        TmyIcoIO reader(false);
+        std::unique_ptr<TmyIcon> icon;
+        if (icons.ReadWholeIcon(0, reader, icon, path) != glimt::TWholeIconRead::Read || icon->Count() != 2)
+            std::abort();
+    };
+    for (auto _ : state)
+        extract();
+    state.counters["resident_MiB"] = glimt::bench::ResidentPeakMiB(extract);
+    state.counters["file_MiB"] = double(SparseBytes >> 20);
+}
+BENCHMARK(BM_ExtractFrameOfSparseAnimatedCursor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 } // namespace
 
 int main(int argc, char** argv)

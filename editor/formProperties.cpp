@@ -25,8 +25,7 @@ namespace glimt {
 
 std::int64_t StoredImageSize(const TmyImagePal& image, bool compress)
 {
-    // As the writer chooses the form of each image.
-    if (compress && image.Width() == 256 && image.Height() == 256)
+    if (TmyIcoIO::StoredAsPng(image, compress))
         return TmyIcoIO::PngByteSize(image);
     return 40 + TmyIcoIO::XorDataSize(image.Height(), image.Width(), image.BitDepth)
            + TmyIcoIO::AndMaskSize(image.Height(), image.Width());

@@ -51,7 +51,7 @@ std::uint64_t SubChunksEnd(ByteSource& source, const Chunk& list, std::uint64_t 
 
 } // namespace
 
-bool ReadAniFrames(ByteSource& source, std::vector<QByteArray>& frames)
+bool ReadAniFrames(ByteSource& source, std::vector<AniFrame>& frames)
 {
     frames.clear();
     const std::uint8_t* head = source.View(0, 12);
@@ -72,13 +72,12 @@ bool ReadAniFrames(ByteSource& source, std::vector<QByteArray>& frames)
             const std::uint64_t listEnd = std::min(c.data + c.size, end);
             std::uint64_t at = c.data + 4;
             Chunk frame;
-            while (ChunkAt(source, at, listEnd, frame) && frame.data + frame.size <= listEnd) {
-                if (frame.Is("icon")) {
-                    QByteArray bytes;
-                    if (!source.Copy(frame.data, frame.size, bytes))
-                        break;
-                    frames.push_back(std::move(bytes));
-                }
+            while (ChunkAt(source, at, listEnd, frame)) {
+                const bool whole = frame.data + frame.size <= listEnd;
+                if (frame.Is("icon"))
+                    frames.push_back({frame.data, frame.size, !whole});
+                if (!whole)
+                    break;
                 at = frame.End();
             }
             return true;
@@ -89,6 +88,21 @@ bool ReadAniFrames(ByteSource& source, std::vector<QByteArray>& frames)
                 next = real;
         }
         pos = next;
+    }
+    return true;
+}
+
+bool ReadAniFrames(ByteSource& source, std::vector<QByteArray>& frames)
+{
+    frames.clear();
+    std::vector<AniFrame> found;
+    if (!ReadAniFrames(source, found))
+        return false;
+    for (const AniFrame& f : found) {
+        QByteArray bytes;
+        if (f.CutShort || !source.Copy(f.Offset, f.Size, bytes))
+            break;
+        frames.push_back(std::move(bytes));
     }
     return true;
 }

@@ -292,6 +292,11 @@ bool TmyIcoIO::LoadFromBytes(std::unique_ptr<TmyIcon>& icon, const QByteArray& b
     return Load(icon, source, fileName);
 }
 
+bool TmyIcoIO::LoadFromSource(std::unique_ptr<TmyIcon>& icon, glimt::ByteSource& source, const QString& fileName)
+{
+    return Load(icon, source, fileName);
+}
+
 bool TmyIcoIO::Load(std::unique_ptr<TmyIcon>& icon, glimt::ByteSource& source, const QString& fileName)
 {
     Entries = 0;
@@ -560,6 +565,11 @@ QByteArray TmyIcoIO::ImageToPng(const TmyImagePal& image)
     return glimt::EncodePng(rgba);
 }
 
+bool TmyIcoIO::StoredAsPng(const TmyImagePal& image, bool compress)
+{
+    return compress && image.Width() == 256 && image.Height() == 256;
+}
+
 std::int64_t TmyIcoIO::PngByteSize(const TmyImagePal& image)
 {
     return ImageToPng(image).size();
@@ -630,6 +640,11 @@ void TmyIcoIO::WriteDib(QByteArray& out, const TmyImagePal& image) const
         return best;
     };
 
+    // A 32-bit image without a single visible pixel is read by some programs as having no
+    // alpha at all, the mask then deciding: colour bytes left under it would be drawn inverted
+    // over the background. Such an image is written black under its mask, as its PNG form is.
+    const bool noVisiblePixel = depth == 32 && std::all_of(image.Data(), image.Data() + image.PixelCount(),
+                                                             [](const TmyPixel& p) { return p.A == 0; });
     const qsizetype xorRow = qsizetype(RowBytes(width, depth));
     const qsizetype maskRow = qsizetype(RowBytes(width, 1));
     QByteArray row(xorRow, '\0');
@@ -651,6 +666,8 @@ void TmyIcoIO::WriteDib(QByteArray& out, const TmyImagePal& image) const
                 }
                 break;
             default:
+                if (noVisiblePixel)
+                    break;
                 b[4 * x] = p.B;
                 b[4 * x + 1] = p.G;
                 b[4 * x + 2] = p.R;
@@ -693,7 +710,7 @@ QByteArray TmyIcoIO::SaveToBytes(TmyIcon& icon, bool compress)
         if (!IsSupportedDepth(img.BitDepth))
             throw glimt::Error(QStringLiteral("%1 bit images cannot be stored").arg(img.BitDepth));
         // The PNG is encoded once: its length in the directory is the length of these bytes.
-        if (compress && img.Width() == 256 && img.Height() == 256) {
+        if (StoredAsPng(img, compress)) {
             pngs[std::size_t(i)] = ImageToPng(img);
             sizes[std::size_t(i)] = std::uint64_t(pngs[std::size_t(i)].size());
         } else {

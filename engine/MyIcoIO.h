@@ -53,6 +53,8 @@ public:
     // The same over bytes already in memory; `fileName` is the name the messages give (without
     // one only the messages of the header and of single entries are given).
     bool LoadFromBytes(std::unique_ptr<TmyIcon>& icon, const QByteArray& bytes, const QString& fileName = QString());
+    // The same over bytes taken by offset (a file, or an icon file inside another file).
+    bool LoadFromSource(std::unique_ptr<TmyIcon>& icon, glimt::ByteSource& source, const QString& fileName = QString());
 
     // Set by every load: the number of directory entries, and how many of them were skipped
     // without a message of their own because their data is damaged (outside the file, shared
@@ -87,6 +89,9 @@ public:
     static std::int64_t XorDataSize(int height, int width, int bitDepth);
     // Bytes of the mask rows.
     static std::int64_t AndMaskSize(int height, int width);
+    // Whether the writer stores the image in its PNG form: a 256 x 256 image when the save
+    // asks for compression. Every other image is stored as a bitmap.
+    static bool StoredAsPng(const TmyImagePal& image, bool compress);
     // Length of the PNG form of the image, exactly as the writer stores it.
     static std::int64_t PngByteSize(const TmyImagePal& image);
     // The PNG form: 8-bit RGBA, colour 0, 0, 0 where A = 0.

@@ -65,11 +65,19 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
 
 enum class Status { Ok, PngFailed, TooLarge, NoMemory };
 
-// Reads the header, asks `pixelsFor` for a buffer of the checked size (null when it cannot
-// have one), and decodes the whole image into it as 8-bit RGBA rows of width * 4 bytes.
-using PixelBufferFn = png_bytep (*)(void* context, int width, int height);
+// The rows of a picture as libpng gives them, one row at a time into one row of memory, to
+// callbacks: `begin` receives the size and whether the picture is interlaced and returns the
+// row (width * 4 bytes; null when it cannot have one); `row` receives row y's pixels at
+// columns x0, x0 + dx, ... (whole rows with x0 0 and dx 1, or for an interlaced picture the
+// rows of its seven passes in turn) and returns false when no more are wanted. An interlaced
+// picture is not put together here: each pass row goes out as it comes.
+struct RowCallbacks {
+    png_bytep (*begin)(void* context, int width, int height, bool interlaced);
+    bool (*row)(void* context, int y, int x0, int dx, int count);
+    void* context;
+};
 
-Status DecodeInCScope(const png_byte* data, std::size_t size, PixelBufferFn pixelsFor, void* context, ErrorState* err)
+Status StreamInCScope(const png_byte* data, std::size_t size, const RowCallbacks* out, ErrorState* err)
 {
     MemoryInput input{data, size, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, err, OnPngError, OnPngWarning);
@@ -80,7 +88,6 @@ Status DecodeInCScope(const png_byte* data, std::size_t size, PixelBufferFn pixe
         png_destroy_read_struct(&png, nullptr, nullptr);
         return Status::NoMemory;
     }
-    // Volatile: modified between setjmp and a possible longjmp.
     volatile Status status = Status::PngFailed;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -89,8 +96,6 @@ Status DecodeInCScope(const png_byte* data, std::size_t size, PixelBufferFn pixe
     png_set_user_limits(png, MaxSide, MaxSide);
     png_set_chunk_malloc_max(png, MaxChunkBytes);
     png_set_read_fn(png, &input, ReadFromMemory);
-    // Every IDAT chunk's CRC is still checked, so the zlib stream's own checksum adds no
-    // protection; skipping it saves a pass over the decompressed data.
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
 
@@ -101,12 +106,7 @@ Status DecodeInCScope(const png_byte* data, std::size_t size, PixelBufferFn pixe
         status = Status::TooLarge;
         png_error(png, "image too large");
     }
-    png_bytep pixels = pixelsFor(context, int(width), int(height));
-    if (!pixels) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Status::NoMemory;
-    }
-
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     if (colorType == PNG_COLOR_TYPE_PALETTE)
@@ -120,13 +120,40 @@ Status DecodeInCScope(const png_byte* data, std::size_t size, PixelBufferFn pixe
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != png_size_t(width) * 4)
         png_error(png, "unexpected row layout");
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, pixels + std::size_t(y) * width * 4, nullptr);
+    png_bytep row = out->begin(out->context, int(width), int(height), interlaced);
+    if (!row) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Status::NoMemory;
+    }
+    if (!interlaced) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row, nullptr);
+            if (!out->row(out->context, int(y), 0, 1, int(width))) {
+                // The rest is not wanted, nor looked at.
+                png_destroy_read_struct(&png, &info, nullptr);
+                return Status::Ok;
+            }
+        }
+    } else {
+        // The passes as libpng reads them without putting them together: each a picture of
+        // its own, those without rows or columns left out.
+        for (int pass = 0; pass < 7; ++pass) {
+            const png_uint_32 cols = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+            if (cols == 0 || rows == 0)
+                continue;
+            for (png_uint_32 r = 0; r < rows; ++r) {
+                png_read_row(png, row, nullptr);
+                if (!out->row(out->context, int(PNG_ROW_FROM_PASS_ROW(r, pass)), int(PNG_PASS_START_COL(pass)),
+                              int(1u << PNG_PASS_COL_SHIFT(pass)), int(cols))) {
+                    png_destroy_read_struct(&png, &info, nullptr);
+                    return Status::Ok;
+                }
+            }
+        }
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return Status::Ok;
@@ -669,100 +696,285 @@ void ExpandLine(const PngLayout& L, const TmyPixel* table, const std::uint8_t* l
 
 enum class FastResult { Decoded, Declined };
 
+// Raw bytes past which the fast reader inflates its stream a line at a time (zlib) rather than
+// whole at once (libdeflate, faster, but into a buffer of every scan line).
+std::size_t g_wholeInflateLimit = std::size_t(32) << 20;
+
+// The fast reader's scan lines: the walk over the chunks, then the zlib stream inflated either
+// whole into one buffer or a line at a time, each line unfiltered against the one above and
+// expanded into pixels. It declines (false) on anything it does not read as libpng would.
+class FastLines {
+public:
+    // False when the file is not of the fast reader's forms.
+    bool Open(const std::uint8_t* data, std::size_t size)
+    {
+        m_data = data;
+        if (!ReadLayout(data, size, L))
+            return false;
+        const PngHeader& h = L.header;
+        static constexpr int channels[7] = {1, 0, 3, 1, 2, 0, 4};
+        const int bitsPerPixel = channels[h.colorType] * h.bitDepth;
+        m_bpp = std::max(1, bitsPerPixel / 8);
+        m_lineBytes = (std::size_t(h.width) * std::size_t(bitsPerPixel) + 7) / 8;
+        m_rawBytes = std::size_t(h.height) * (m_lineBytes + 1);
+        // Deflate expands at most about 1032 to 1: a stream too short for the header's size is
+        // damaged, and libpng (which reads it row by row) says how.
+        if (m_rawBytes / 1032 > L.idatBytes + 64)
+            return false;
+        // The palette expanded once; a line using an entry past the palette declines.
+        if (h.colorType == 3)
+            for (int i = 0; i < 256; ++i)
+                m_table[i] = TmyPixel::CreateRGBA(L.palette[i][0], L.palette[i][1], L.palette[i][2],
+                                                  i < L.alphaEntries ? L.paletteAlpha[i] : 255);
+        return true;
+    }
+
+    int Width() const { return int(L.header.width); }
+    int Height() const { return int(L.header.height); }
+    std::size_t RawBytes() const { return m_rawBytes; }
+
+    // Inflates the whole stream at once; false when it is not exactly the scan lines.
+    bool InflateWhole()
+    {
+        libdeflate_decompressor* inflater = Decompressor();
+        if (!inflater)
+            return false;
+        // The zlib stream as one piece: the chunk's data itself when there is one IDAT.
+        Buffer joined(L.idat.size() > 1 ? L.idatBytes : 1);
+        const std::uint8_t* stream = m_data + L.idat.front().first;
+        if (L.idat.size() > 1) {
+            std::size_t at = 0;
+            for (const auto& [offset, length] : L.idat) {
+                std::memcpy(joined.data() + at, m_data + offset, length);
+                at += length;
+            }
+            stream = joined.data();
+        }
+        m_raw = Buffer(m_rawBytes + m_lineBytes); // the scan lines, then a line of zeros
+        std::size_t consumed = 0, produced = 0;
+        const libdeflate_result result = libdeflate_zlib_decompress_ex(inflater, stream, L.idatBytes, m_raw.data(),
+                                                                        m_rawBytes, &consumed, &produced);
+        if (result != LIBDEFLATE_SUCCESS || consumed != L.idatBytes || produced != m_rawBytes)
+            return false;
+        m_prev = m_raw.data() + m_rawBytes;
+        std::memset(m_prev, 0, m_lineBytes);
+        m_whole = true;
+        return true;
+    }
+
+    // Prepares inflating a line at a time: two lines of memory however large the picture.
+    bool InflateByLines()
+    {
+        m_raw = Buffer(3 * (m_lineBytes + 1));
+        std::memset(m_raw.data(), 0, m_raw.size());
+        m_prev = m_raw.data() + 2 * (m_lineBytes + 1) + 1;
+        m_zlib = std::make_unique<z_stream>();
+        *m_zlib = z_stream{};
+        if (inflateInit(m_zlib.get()) != Z_OK) {
+            m_zlib.reset();
+            return false;
+        }
+        m_whole = false;
+        return true;
+    }
+
+    ~FastLines()
+    {
+        if (m_zlib)
+            inflateEnd(m_zlib.get());
+    }
+
+    // Line y (taken in order from 0) unfiltered and expanded into `dst`; false to decline.
+    bool Line(std::uint32_t y, TmyPixel* dst)
+    {
+        std::uint8_t* line = nullptr;
+        if (m_whole) {
+            line = m_raw.data() + std::size_t(y) * (m_lineBytes + 1);
+        } else {
+            line = m_raw.data() + (y & 1) * (m_lineBytes + 1);
+            if (!Inflate(line, m_lineBytes + 1))
+                return false;
+        }
+        if (line[0] > 4)
+            return false;
+        Unfilter(m_bpp, line[0], line + 1, m_prev, m_lineBytes);
+        if (!Expand(line + 1, dst))
+            return false;
+        m_prev = line + 1;
+        return true;
+    }
+
+    // After the last line: true when the stream ended there, every byte of it used.
+    bool Finished()
+    {
+        if (m_whole)
+            return true;
+        std::uint8_t extra;
+        m_zlib->next_out = &extra;
+        m_zlib->avail_out = 1;
+        for (;;) {
+            const int status = inflate(m_zlib.get(), Z_NO_FLUSH);
+            if (status == Z_STREAM_END)
+                return m_zlib->avail_out == 1 && m_zlib->avail_in == 0 && m_nextIdat == L.idat.size();
+            if (status != Z_OK && !(status == Z_BUF_ERROR && m_zlib->avail_in == 0))
+                return false;
+            if (m_zlib->avail_out == 0 || (m_zlib->avail_in == 0 && !NextInput()))
+                return false;
+        }
+    }
+
+    // The colours of a palette picture in the order its lines first used them.
+    void FirstMet(std::vector<TmyPixel>& out) const
+    {
+        out.clear();
+        for (int k = 0; k < m_orderCount; ++k)
+            out.push_back(m_table[m_order[k]]);
+    }
+
+private:
+    bool NextInput()
+    {
+        if (m_nextIdat == L.idat.size())
+            return false;
+        const auto& [offset, length] = L.idat[m_nextIdat++];
+        m_zlib->next_in = const_cast<Bytef*>(m_data + offset);
+        m_zlib->avail_in = uInt(length);
+        return true;
+    }
+
+    // Exactly n bytes of the stream into `out`; false when it ends early or is damaged.
+    bool Inflate(std::uint8_t* out, std::size_t n)
+    {
+        m_zlib->next_out = out;
+        m_zlib->avail_out = uInt(n);
+        while (m_zlib->avail_out > 0) {
+            if (m_zlib->avail_in == 0 && !NextInput())
+                return false;
+            const int status = inflate(m_zlib.get(), Z_NO_FLUSH);
+            if (status == Z_STREAM_END)
+                return m_zlib->avail_out == 0;
+            if (status != Z_OK && status != Z_BUF_ERROR)
+                return false;
+        }
+        return true;
+    }
+
+    bool Expand(const std::uint8_t* line, TmyPixel* dst)
+    {
+        const int before = m_orderCount;
+        ExpandLine(L, m_table, line, dst, m_seen, m_order, m_orderCount);
+        for (int k = before; k < m_orderCount; ++k)
+            if (m_order[k] >= L.paletteEntries)
+                return false;
+        return true;
+    }
+
+    PngLayout L;
+    const std::uint8_t* m_data = nullptr;
+    int m_bpp = 1;
+    std::size_t m_lineBytes = 0, m_rawBytes = 0;
+    TmyPixel m_table[256];
+    bool m_seen[256] = {};
+    std::uint8_t m_order[256];
+    int m_orderCount = 0;
+    Buffer m_raw{0};
+    std::uint8_t* m_prev = nullptr;
+    bool m_whole = true;
+    std::unique_ptr<z_stream> m_zlib;
+    std::size_t m_nextIdat = 0;
+};
+
 // The fast reader; `image` is only changed when it decodes. With `firstMet` set, a palette
 // image also gives the pixel values of its palette entries in the order the image first uses
 // them.
 FastResult DecodeFast(const std::uint8_t* data, std::size_t size, TmyImage& image, std::vector<TmyPixel>* firstMet)
 {
-    PngLayout L;
-    if (!ReadLayout(data, size, L))
+    FastLines lines;
+    if (!lines.Open(data, size) || !lines.InflateWhole())
         return FastResult::Declined;
-    const PngHeader& h = L.header;
-    static constexpr int channels[7] = {1, 0, 3, 1, 2, 0, 4};
-    const int bitsPerPixel = channels[h.colorType] * h.bitDepth;
-    const int bpp = std::max(1, bitsPerPixel / 8);
-    const std::size_t lineBytes = (std::size_t(h.width) * std::size_t(bitsPerPixel) + 7) / 8;
-    const std::size_t rawBytes = std::size_t(h.height) * (lineBytes + 1);
-    // Deflate expands at most about 1032 to 1: a stream too short for the header's size is
-    // damaged, and libpng (which reads it row by row) says how.
-    if (rawBytes / 1032 > L.idatBytes + 64)
-        return FastResult::Declined;
-    libdeflate_decompressor* inflater = Decompressor();
-    if (!inflater)
-        return FastResult::Declined;
-
-    // The zlib stream as one piece: the chunk's data itself when there is one IDAT.
-    Buffer joined(L.idat.size() > 1 ? L.idatBytes : 1);
-    const std::uint8_t* stream = data + L.idat.front().first;
-    if (L.idat.size() > 1) {
-        std::size_t at = 0;
-        for (const auto& [offset, length] : L.idat) {
-            std::memcpy(joined.data() + at, data + offset, length);
-            at += length;
-        }
-        stream = joined.data();
-    }
-    Buffer raw(rawBytes + lineBytes); // the scan lines, then a line of zeros
-    std::size_t consumed = 0, produced = 0;
-    const libdeflate_result result
-        = libdeflate_zlib_decompress_ex(inflater, stream, L.idatBytes, raw.data(), rawBytes, &consumed, &produced);
-    if (result != LIBDEFLATE_SUCCESS || consumed != L.idatBytes || produced != rawBytes)
-        return FastResult::Declined;
-
-    // The palette expanded once; entries past the palette stay marked
-    // so that a line using one declines.
-    TmyPixel table[256];
-    if (h.colorType == 3)
-        for (int i = 0; i < 256; ++i) {
-            table[i] = TmyPixel::CreateRGBA(L.palette[i][0], L.palette[i][1], L.palette[i][2],
-                                            i < L.alphaEntries ? L.paletteAlpha[i] : 255);
-        }
-    bool seen[256] = {};
-    std::uint8_t order[256];
-    int orderCount = 0;
-
-    std::uint8_t* zeros = raw.data() + rawBytes;
-    std::memset(zeros, 0, lineBytes);
     // Every pixel is written below, so the image is not cleared first.
     TmyImage out;
-    out.SetSizeForOverwrite(int(h.height), int(h.width));
-    const std::uint8_t* prev = zeros;
-    for (std::uint32_t y = 0; y < h.height; ++y) {
-        std::uint8_t* line = raw.data() + std::size_t(y) * (lineBytes + 1);
-        if (line[0] > 4)
+    out.SetSizeForOverwrite(lines.Height(), lines.Width());
+    for (int y = 0; y < lines.Height(); ++y)
+        if (!lines.Line(std::uint32_t(y), out.Row(y)))
             return FastResult::Declined;
-        Unfilter(bpp, line[0], line + 1, prev, lineBytes);
-        ExpandLine(L, table, line + 1, out.Row(int(y)), seen, order, orderCount);
-        prev = line + 1;
-    }
-    if (h.colorType == 3) {
-        for (int k = 0; k < orderCount; ++k)
-            if (order[k] >= L.paletteEntries)
-                return FastResult::Declined;
-        if (firstMet) {
-            firstMet->clear();
-            for (int k = 0; k < orderCount; ++k)
-                firstMet->push_back(table[order[k]]);
-        }
-    }
+    if (firstMet)
+        lines.FirstMet(*firstMet);
     image = std::move(out);
     return FastResult::Decoded;
 }
 
-struct DecodeTarget {
-    TmyImage* image;
-    bool failed;
+// The fast reader into a sink. Lines go to the sink as they are decoded, so a decline can come
+// after some of them: the caller then starts the sink over with libpng.
+FastResult DecodeFastRows(const std::uint8_t* data, std::size_t size, glimt::PngRowSink& sink)
+{
+    FastLines lines;
+    if (!lines.Open(data, size))
+        return FastResult::Declined;
+    const bool whole = lines.RawBytes() <= g_wholeInflateLimit;
+    if (!(whole ? lines.InflateWhole() : lines.InflateByLines()))
+        return FastResult::Declined;
+    sink.Begin(lines.Width(), lines.Height(), false);
+    std::vector<TmyPixel> row(std::size_t(lines.Width()));
+    for (int y = 0; y < lines.Height(); ++y) {
+        if (!lines.Line(std::uint32_t(y), row.data()))
+            return FastResult::Declined;
+        sink.Pixels(y, 0, 1, row.data(), lines.Width());
+        // What the sink does not need is not decoded, nor checked.
+        if (sink.Full())
+            return FastResult::Decoded;
+    }
+    return lines.Finished() ? FastResult::Decoded : FastResult::Declined;
+}
+
+// The sink behind the libpng road's callbacks: the row it is given, and a failure of its own
+// (which must not cross libpng's frames as an exception).
+struct SinkTarget {
+    glimt::PngRowSink* sink;
+    std::vector<TmyPixel> row;
+    bool failed = false;
 };
 
-png_bytep AllocateTarget(void* context, int width, int height)
+png_bytep BeginSink(void* context, int width, int height, bool interlaced)
 {
-    auto* target = static_cast<DecodeTarget*>(context);
+    auto* target = static_cast<SinkTarget*>(context);
     try {
-        target->image->SetSize(height, width);
-        return reinterpret_cast<png_bytep>(target->image->Data());
+        target->row.assign(std::size_t(width), TmyPixel{});
+        target->sink->Begin(width, height, interlaced);
+        return reinterpret_cast<png_bytep>(target->row.data());
     } catch (...) {
         target->failed = true;
         return nullptr;
+    }
+}
+
+// The whole picture put together from its rows (or an interlaced picture's passes).
+class WholePicture final : public glimt::PngRowSink {
+public:
+    TmyImage picture;
+    // Every pixel is written, by whole rows or by the seven passes, so nothing is cleared first.
+    void Begin(int width, int height, bool) override { picture.SetSizeForOverwrite(height, width); }
+    void Pixels(int y, int x0, int dx, const TmyPixel* pixels, int count) override
+    {
+        TmyPixel* row = picture.Row(y);
+        if (dx == 1) {
+            std::copy(pixels, pixels + count, row + x0);
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+            row[x0 + k * dx] = pixels[k];
+    }
+};
+
+bool RowToSink(void* context, int y, int x0, int dx, int count)
+{
+    auto* target = static_cast<SinkTarget*>(context);
+    try {
+        target->sink->Pixels(y, x0, dx, target->row.data(), count);
+        return !target->sink->Full();
+    } catch (...) {
+        target->failed = true;
+        return false;
     }
 }
 
@@ -827,6 +1039,32 @@ bool DecodePngFast(const std::uint8_t* data, std::size_t size, TmyImage& image)
 
 TmyImage DecodePngWithLibpng(const std::uint8_t* data, std::size_t size)
 {
+    WholePicture whole;
+    DecodePngRowsWithLibpng(data, size, whole);
+    return std::move(whole.picture);
+}
+
+} // namespace detail
+
+void DecodePngRows(const std::uint8_t* data, std::size_t size, PngRowSink& sink)
+{
+    if (!data || size < 8 || std::memcmp(data, PngSignature, 8) != 0)
+        throw Error(QStringLiteral("PNG: no PNG signature"));
+    if (DecodeFastRows(data, size, sink) == FastResult::Decoded)
+        return;
+    detail::DecodePngRowsWithLibpng(data, size, sink);
+}
+
+namespace detail {
+
+bool DecodePngRowsFast(const std::uint8_t* data, std::size_t size, PngRowSink& sink)
+{
+    return data && size >= 8 && std::memcmp(data, PngSignature, 8) == 0
+           && DecodeFastRows(data, size, sink) == FastResult::Decoded;
+}
+
+void DecodePngRowsWithLibpng(const std::uint8_t* data, std::size_t size, PngRowSink& sink)
+{
     if (!data || size < 8 || std::memcmp(data, PngSignature, 8) != 0)
         throw Error(QStringLiteral("PNG: no PNG signature"));
     // The header chunk comes first; libpng would skip unknown chunks before it, and what
@@ -836,17 +1074,26 @@ TmyImage DecodePngWithLibpng(const std::uint8_t* data, std::size_t size)
         throw Error(QStringLiteral("PNG: the file does not begin with its header chunk"));
     if (HasOversizedChunk(data, size))
         throw Error(QStringLiteral("PNG: a chunk is larger than %1 bytes").arg(MaxChunkBytes));
-    TmyImage image;
-    DecodeTarget target{&image, false};
+    SinkTarget target{&sink, {}, false};
+    const RowCallbacks callbacks{BeginSink, RowToSink, &target};
     ErrorState err{};
-    const Status status = DecodeInCScope(data, size, AllocateTarget, &target, &err);
+    const Status status = StreamInCScope(data, size, &callbacks, &err);
+    if (target.failed)
+        throw Error(QStringLiteral("PNG: out of memory"));
     if (status == Status::Ok)
-        return image;
+        return;
     if (status == Status::TooLarge)
         throw Error(QStringLiteral("PNG: image too large"));
-    if (status == Status::NoMemory || target.failed)
+    if (status == Status::NoMemory)
         throw Error(QStringLiteral("PNG: out of memory"));
     throw Error(QStringLiteral("PNG: %1").arg(QString::fromLatin1(err.message)));
+}
+
+std::size_t SetPngWholeInflateLimit(std::size_t bytes)
+{
+    const std::size_t previous = g_wholeInflateLimit;
+    g_wholeInflateLimit = bytes;
+    return previous;
 }
 
 } // namespace detail

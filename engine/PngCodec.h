@@ -29,7 +29,38 @@ struct PngReadOptions {
 // larger than TmyImage::MaxPixels or 32768 pixels on a side.
 TmyImage DecodePng(const std::uint8_t* data, std::size_t size, const PngReadOptions& options = {});
 
+// Receives a PNG's pixels row by row (straight RGBA, as DecodePng gives them), so that a reader
+// that keeps only part of a picture, or a reduction of it, never holds the whole.
+class PngRowSink {
+public:
+    virtual ~PngRowSink() = default;
+    // The picture's size, before any pixel. Called again, and every pixel sent anew, when the
+    // fast reader gives up midway and libpng reads the file.
+    virtual void Begin(int width, int height, bool interlaced) = 0;
+    // `count` pixels of row y, at columns x0, x0 + dx, x0 + 2 dx, ... A picture that is not
+    // interlaced comes in whole rows from the top (x0 0, dx 1); an interlaced one in the rows
+    // of its seven passes, each pass from the top, so a pixel comes once but rows more than once.
+    virtual void Pixels(int y, int x0, int dx, const TmyPixel* pixels, int count) = 0;
+    // True once no more pixels are wanted: reading stops, and the rest of the file is neither
+    // decoded nor checked.
+    virtual bool Full() const { return false; }
+};
+
+// Decodes any PNG into the sink. Besides what the sink keeps, a picture that is not interlaced
+// costs a few rows (or, up to a bound of a few tens of MB, its inflated scan lines at once,
+// which is faster); an interlaced one costs a row, each pass going to the sink as it is read.
+// Throws glimt::Error as DecodePng does, possibly after some rows reached the sink.
+void DecodePngRows(const std::uint8_t* data, std::size_t size, PngRowSink& sink);
+
 namespace detail {
+// The row readers on their own: the fast one returns false when it declines the file (having
+// possibly sent the sink some rows).
+bool DecodePngRowsFast(const std::uint8_t* data, std::size_t size, PngRowSink& sink);
+void DecodePngRowsWithLibpng(const std::uint8_t* data, std::size_t size, PngRowSink& sink);
+// The most bytes of scan lines the fast row reader inflates at once (beyond it, a line at a
+// time); returns the previous bound. For tests, which take both ways on small pictures.
+std::size_t SetPngWholeInflateLimit(std::size_t bytes);
+
 // The two readers on their own, for the tests that compare them. The fast one returns false
 // when it declines the file (and leaves `image` alone).
 bool DecodePngFast(const std::uint8_t* data, std::size_t size, TmyImage& image);

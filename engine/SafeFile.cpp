@@ -80,6 +80,21 @@ const std::uint8_t* MemorySource::View(std::uint64_t offset, std::uint64_t n)
     return reinterpret_cast<const std::uint8_t*>(m_bytes.constData()) + offset;
 }
 
+const std::uint8_t* RangeSource::View(std::uint64_t offset, std::uint64_t n)
+{
+    if (offset > m_size || n > m_size - offset)
+        return nullptr;
+    return m_whole.View(m_offset + offset, n);
+}
+
+bool RangeSource::Copy(std::uint64_t offset, std::uint64_t n, QByteArray& out)
+{
+    out.clear();
+    if (offset > m_size || n > m_size - offset)
+        return false;
+    return m_whole.Copy(m_offset + offset, n, out);
+}
+
 FileSource::FileSource(const QString& path) : m_path(path)
 {
     OpenRegularFileForReading(m_file, path);

@@ -50,6 +50,25 @@ private:
     QByteArray m_bytes;
 };
 
+// The bytes [offset, offset + size) of another source, as a source of their own: a part of a
+// file that is itself a file (an animated cursor's frame is an icon file) is read where it lies.
+// The maker checks that the range lies inside `whole`, which must outlive this source.
+class RangeSource final : public ByteSource {
+public:
+    RangeSource(ByteSource& whole, std::uint64_t offset, std::uint64_t size)
+        : m_whole(whole), m_offset(offset), m_size(size)
+    {
+    }
+    std::uint64_t Size() const override { return m_size; }
+    const std::uint8_t* View(std::uint64_t offset, std::uint64_t n) override;
+    bool Copy(std::uint64_t offset, std::uint64_t n, QByteArray& out) override;
+
+private:
+    ByteSource& m_whole;
+    std::uint64_t m_offset;
+    std::uint64_t m_size;
+};
+
 // A regular file read with positioned reads. A View inside the bytes read last costs nothing;
 // any other reads its range, and at least Window bytes from its start where the file has them,
 // so that a walk over small headers close to one another reads the file in few steps.

@@ -6,8 +6,10 @@
 #include "engine/MyIcoIO.h"
 #include "engine/SafeFile.h"
 #include "engine/TypeCheck.h"
+#include "engine/language.h"
 #include "engine/myextract.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdlib>
@@ -57,7 +59,7 @@ int Best(const std::vector<Candidate>& candidates)
 // The depth an image's data shows: planes x bits of a bitmap header, 32 for anything else.
 std::int64_t DataDepth(const std::uint8_t* data, std::uint64_t size)
 {
-    ByteReader r(data, std::size_t(size));
+    ByteReader r(data, data ? std::size_t(size) : 0);
     if (r.U32() != 40)
         return 32;
     r.Skip(8);
@@ -74,18 +76,23 @@ struct IconFileEntry {
 };
 
 // The entries whose data lies inside the file; `count` receives the directory's count of all.
-bool ReadIconDirectory(const QByteArray& bytes, std::uint16_t& type, std::vector<IconFileEntry>& entries,
-                       int* count = nullptr)
+bool ReadIconDirectory(ByteSource& source, std::uint16_t& type, std::vector<IconFileEntry>& entries, int* count = nullptr)
 {
     entries.clear();
-    ByteReader r(bytes);
-    const std::uint16_t reserved = r.U16();
-    type = r.U16();
-    const std::uint64_t n = r.U16();
-    if (!r.Ok() || reserved != 0 || (type != 1 && type != 2) || !r.Has(n * 16))
+    const std::uint8_t* head = source.View(0, 6);
+    ByteReader h(head, head ? 6 : 0);
+    const std::uint16_t reserved = h.U16();
+    type = h.U16();
+    const std::uint64_t n = h.U16();
+    if (!h.Ok() || reserved != 0 || (type != 1 && type != 2))
+        return false;
+    const std::uint8_t* dir = source.View(6, n * 16);
+    if (!dir)
         return false;
     if (count)
         *count = int(n);
+    ByteReader r(dir, std::size_t(n * 16));
+    const std::uint64_t size = source.Size();
     for (std::uint64_t i = 0; i < n; ++i) {
         IconFileEntry e;
         r.Read(e.raw, 16);
@@ -93,36 +100,62 @@ bool ReadIconDirectory(const QByteArray& bytes, std::uint16_t& type, std::vector
         f.Skip(8);
         e.size = f.U32();
         e.offset = f.U32();
-        if (e.size > 0 && r.InRange(e.offset, e.size))
+        if (e.size > 0 && e.offset <= size && e.size <= size - e.offset)
             entries.push_back(e);
     }
     return true;
 }
 
+// The most bytes of an entry that its image can need: a bitmap's header, palette, rows and
+// mask (for a size the reader takes), else what a PNG entry may take at most. A directory
+// that claims more costs no more than that.
+std::uint64_t ImageBytesNeeded(ByteSource& source, const IconFileEntry& e)
+{
+    constexpr std::uint64_t MaxPngEntry = std::uint64_t(64) << 20;
+    const std::uint8_t* data = source.View(e.offset, std::min<std::uint64_t>(e.size, 40));
+    ByteReader r(data, data ? std::size_t(std::min<std::uint64_t>(e.size, 40)) : 0);
+    if (r.U32() != 40)
+        return std::min(e.size, MaxPngEntry);
+    const std::int32_t width = r.I32();
+    const std::int32_t height = r.I32() / 2;
+    r.Skip(2);
+    const int bits = r.U16();
+    if (!r.Ok() || width < 1 || height < 1 || width > 256 || height > 256)
+        return std::min<std::uint64_t>(e.size, 40);
+    const std::uint64_t needed = 40 + std::uint64_t(TmyIcoIO::XorDataSize(height, width, bits))
+                                 + std::uint64_t(TmyIcoIO::AndMaskSize(height, width));
+    return std::min(e.size, needed);
+}
+
 // The one image of an icon or cursor file the shell would draw, as an icon file of its own;
 // `images` receives the number of images the file holds.
-bool BestOfIconFile(const QByteArray& bytes, QByteArray& ico, int& images)
+bool BestOfIconFile(ByteSource& source, QByteArray& ico, int& images)
 {
     std::uint16_t type = 0;
     std::vector<IconFileEntry> entries;
-    if (!ReadIconDirectory(bytes, type, entries, &images))
+    if (!ReadIconDirectory(source, type, entries, &images))
         return false;
     std::vector<Candidate> candidates;
     for (const IconFileEntry& e : entries) {
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + e.offset;
-        candidates.push_back({e.raw[0] ? e.raw[0] : 256, e.raw[1] ? e.raw[1] : 256, DataDepth(data, e.size)});
+        const std::uint64_t head = std::min<std::uint64_t>(e.size, 16);
+        candidates.push_back({e.raw[0] ? e.raw[0] : 256, e.raw[1] ? e.raw[1] : 256, DataDepth(source.View(e.offset, head), head)});
     }
     const int best = Best(candidates);
     if (best < 0)
         return false;
     const IconFileEntry& e = entries[std::size_t(best)];
+    const std::uint64_t size = ImageBytesNeeded(source, e);
+    QByteArray data;
+    if (!source.Copy(e.offset, size, data))
+        return false;
     ByteWriter w;
     w.U16(0);
     w.U16(type);
     w.U16(1);
-    w.Raw(e.raw, 12);
+    w.Raw(e.raw, 8);
+    w.U32(std::uint32_t(size));
     w.U32(22);
-    w.Raw(bytes.constData() + e.offset, qsizetype(e.size));
+    w.Raw(data);
     ico = w.Bytes();
     return true;
 }
@@ -172,11 +205,12 @@ bool TShellIcons::Load(const QString& fileName)
     try {
         OpenRegularFileForReading(*file, fileName);
         // An animated cursor is read chunk by chunk: the chunk headers on the way to its
-        // frames, and the frames.
+        // frames, and later what of a frame is drawn or opened.
         if (DetectImageFileTypeOf(file->peek(12)) == iftAni) {
             file->close();
-            FileSource source(fileName);
-            ReadAniFrames(source, m_icons);
+            auto source = std::make_shared<FileSource>(fileName);
+            ReadAniFrames(*source, m_frames);
+            m_source = std::move(source);
             return true;
         }
     } catch (const FileError&) {
@@ -204,15 +238,21 @@ void TShellIcons::LoadBytes(const QByteArray& bytes)
     switch (DetectImageFileTypeOf(bytes.left(12))) {
     case iftIco:
     case iftCur: {
+        auto source = std::make_shared<MemorySource>(bytes);
         std::uint16_t type = 0;
         std::vector<IconFileEntry> entries;
-        if (ReadIconDirectory(bytes, type, entries) && !entries.empty())
-            m_icons.push_back(bytes);
+        if (ReadIconDirectory(*source, type, entries) && !entries.empty()) {
+            m_frames.push_back({0, source->Size(), false});
+            m_source = std::move(source);
+        }
         break;
     }
-    case iftAni:
-        ReadAniFrames(bytes, m_icons);
+    case iftAni: {
+        auto source = std::make_shared<MemorySource>(bytes);
+        ReadAniFrames(*source, m_frames);
+        m_source = std::move(source);
         break;
+    }
     default: {
         auto module = std::make_shared<TExeIconFile>();
         if (module->LoadBytes(bytes))
@@ -224,7 +264,7 @@ void TShellIcons::LoadBytes(const QByteArray& bytes)
 
 int TShellIcons::Count() const
 {
-    return m_module ? m_module->GroupCount() : int(m_icons.size());
+    return m_module ? m_module->GroupCount() : int(m_frames.size());
 }
 
 bool TShellIcons::ImageFile(int index, QByteArray& ico) const
@@ -239,7 +279,13 @@ bool TShellIcons::ImageFile(int index, QByteArray& ico, int& images) const
     images = 0;
     if (index < 0 || index >= Count())
         return false;
-    return m_module ? BestOfGroup(*m_module, index, ico, images) : BestOfIconFile(m_icons[std::size_t(index)], ico, images);
+    if (m_module)
+        return BestOfGroup(*m_module, index, ico, images);
+    const AniFrame& frame = m_frames[std::size_t(index)];
+    if (frame.CutShort)
+        return false;
+    RangeSource source(*m_source, frame.Offset, frame.Size);
+    return BestOfIconFile(source, ico, images);
 }
 
 QImage TShellIcons::Icon32(int index) const
@@ -276,8 +322,42 @@ bool TShellIcons::WholeIcon(int index, QByteArray& ico) const
         return false;
     if (m_module)
         return m_module->IconFile(m_module->FindGroup(QString::number(index)), ico);
-    ico = m_icons[std::size_t(index)];
-    return true;
+    const AniFrame& frame = m_frames[std::size_t(index)];
+    return !frame.CutShort && m_source->Copy(frame.Offset, frame.Size, ico);
+}
+
+TWholeIconRead TShellIcons::ReadWholeIcon(int index, TmyIcoIO& reader, std::unique_ptr<TmyIcon>& icon,
+                                          const QString& fileName) const
+{
+    if (index < 0 || index >= Count())
+        return TWholeIconRead::NotWhole;
+    const auto loaded = [&](bool ok) { return ok && icon && icon->Count() > 0 ? TWholeIconRead::Read : TWholeIconRead::Refused; };
+    if (m_module) {
+        QByteArray ico;
+        if (!m_module->IconFile(m_module->FindGroup(QString::number(index)), ico))
+            return TWholeIconRead::NotWhole;
+        return loaded(reader.LoadFromBytes(icon, ico, fileName));
+    }
+    const AniFrame& frame = m_frames[std::size_t(index)];
+    const QString file = fileName.isEmpty() ? QString() : QLatin1Char('\n') + QDir::toNativeSeparators(fileName);
+    if (frame.CutShort) {
+        reader.ReportMessage(MsgI("msgFrameCutShort", "Frame %i1 runs past the end of the file.", index + 1) + file,
+                             TMsgKind::Error);
+        return TWholeIconRead::Refused;
+    }
+    RangeSource source(*m_source, frame.Offset, frame.Size);
+    // A frame must be an icon or cursor file with images: anything else is said to be no icon,
+    // rather than the whole file being called invalid.
+    const std::uint8_t* head = source.View(0, 6);
+    ByteReader h(head, head ? 6 : 0);
+    const std::uint16_t reserved = h.U16(), type = h.U16();
+    const std::int16_t count = h.I16();
+    if (!h.Ok() || reserved != 0 || (type != 1 && type != 2) || count <= 0) {
+        reader.ReportMessage(MsgI("msgFrameNotIcon", "Frame %i1 is not an icon or a cursor.", index + 1) + file,
+                             TMsgKind::Error);
+        return TWholeIconRead::Refused;
+    }
+    return loaded(reader.LoadFromSource(icon, source, fileName));
 }
 
 int ShellIconCount(const QString& fileName)

@@ -1,10 +1,14 @@
 #pragma once
+#include "engine/AniCursor.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 class QFile;
+class TmyIcoIO;
+class TmyIcon;
 
 #include <memory>
 #include <vector>
@@ -12,6 +16,11 @@ class QFile;
 namespace glimt {
 
 class TExeIconFile;
+class ByteSource;
+
+// How ReadWholeIcon ended: the icon was read into a document; it was refused (the reader said
+// why); or it cannot be copied whole, and the caller falls back to its picture.
+enum class TWholeIconRead { Read, Refused, NotWhole };
 
 // A picture of an icon drawn at 32x32, and what of the icon it shows.
 struct TShellPicture {
@@ -60,8 +69,15 @@ public:
     // Icon number `index` whole, as an icon or cursor file holding all its images as stored:
     // an executable's icon group copied byte for byte (found as the extract road finds it,
     // by its index as decimal text), an animated cursor's frame, or the icon or cursor file
-    // itself. False when there is no such icon or it cannot be copied whole.
+    // itself. False when there is no such icon or it cannot be copied whole (a frame cut short).
     bool WholeIcon(int index, QByteArray& ico) const;
+    // Icon number `index` whole, read into a new document by `reader`, whose messages name
+    // `fileName`: an executable's icon group as WholeIcon copies it, or an animated cursor's frame
+    // (or the icon or cursor file) read where it lies in the file, so that a frame costs what
+    // its images cost whatever its chunk claims. A frame whose chunk runs past the end of the
+    // file, or that is not an icon or cursor file, is refused with a message that says so.
+    TWholeIconRead ReadWholeIcon(int index, TmyIcoIO& reader, std::unique_ptr<TmyIcon>& icon,
+                                 const QString& fileName) const;
     // The module's icon groups when the file is an executable or library, else null.
     const TExeIconFile* Module() const { return m_module.get(); }
 
@@ -70,7 +86,10 @@ private:
     // tables and the few images drawn. Declared first, so that it outlives the bytes over it.
     std::shared_ptr<QFile> m_mapped;
     std::shared_ptr<const TExeIconFile> m_module;
-    std::vector<QByteArray> m_icons; // icon or cursor files: the file itself, or the frames
+    // Icon or cursor files: the file itself as one frame, or an animated cursor's frames, each
+    // read from the source where it lies.
+    std::shared_ptr<ByteSource> m_source;
+    std::vector<AniFrame> m_frames;
 };
 
 } // namespace glimt

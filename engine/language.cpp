@@ -44,6 +44,8 @@ constexpr glimt::MessageText kMessages[] = {
     {"msgFolderNotFound", "The folder %s1 does not exist!"},
     {"msgFolderNotWritable", "Files cannot be written into %s1!"},
     {"msgFrame", "Frame %i1"},
+    {"msgFrameCutShort", "Frame %i1 runs past the end of the file."},
+    {"msgFrameNotIcon", "Frame %i1 is not an icon or a cursor."},
     {"msgGif", "Graphics Interchange Format"},
     {"msgGreen", "G"},
     {"msgHeight", "H"},

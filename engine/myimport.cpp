@@ -15,6 +15,7 @@
 #include "engine/myUndo.h"
 #include "engine/language.h"
 #include "engine/myadjustments.h"
+#include "engine/myimport_Stream.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -285,15 +286,41 @@ bool TmyImport::ImportPng(const QString& FileName, TmyImagePal& image, int Targe
     glimt::BusyGuard busy;
     return Catching([&] {
         const QByteArray bytes = Read(FileName);
-        PictureBitmap bitmap{glimt::DecodePng(Bytes(bytes), std::size_t(bytes.size())), BitmapAlpha::Straight};
-        for (std::size_t i = 0; i < bitmap.Pixels.PixelCount(); ++i)
-            if (bitmap.Pixels.Data()[i].A == 0)
-                bitmap.Pixels.Data()[i] = TmyPixel{};
-        if (Square) {
-            ApplySquare(true, bitmap.Pixels.Width(), bitmap.Pixels.Height(), image);
-            TargetHeight = TargetWidth = image.Width();
+        const std::uint8_t* data = Bytes(bytes);
+        const std::size_t size = std::size_t(bytes.size());
+        int width = 0, height = 0;
+        if (!glimt::PngDimensions(data, size, width, height))
+            return false;
+        glimt::CheckPictureSize(width, height, "PNG");
+        const Planned plan = Plan(width, height, image, TargetHeight, TargetWidth, Square);
+        switch (plan.placement) {
+        case glimt::Placement::Crop: {
+            // Only the rows and columns kept are held (and, unless the file is interlaced, read).
+            glimt::PngTopLeftSink kept(plan.targetWidth, plan.targetHeight);
+            glimt::DecodePngRows(data, size, kept);
+            glimt::PlacePicture({std::move(kept.Picture()), BitmapAlpha::Straight}, plan.placement, width, height, image,
+                                plan.targetHeight, plan.targetWidth);
+            break;
         }
-        BitmapToImage(bitmap, image, TargetHeight, TargetWidth);
+        case glimt::Placement::Resize: {
+            // Rows go into the resampler as they are read: the picture is never held whole.
+            const QRect area = glimt::ResampleTargetArea(width, height, plan.targetWidth, plan.targetHeight);
+            glimt::PngResampleSink resampled(area.width(), area.height());
+            glimt::DecodePngRows(data, size, resampled);
+            image.SetSize(plan.targetHeight, plan.targetWidth);
+            CopyClipped(resampled.Result(), image, area.left(), area.top());
+            image.CutAlphaToDepth();
+            break;
+        }
+        case glimt::Placement::Fits: {
+            PictureBitmap bitmap{glimt::DecodePng(data, size), BitmapAlpha::Straight};
+            for (std::size_t i = 0; i < bitmap.Pixels.PixelCount(); ++i)
+                if (bitmap.Pixels.Data()[i].A == 0)
+                    bitmap.Pixels.Data()[i] = TmyPixel{};
+            glimt::PlacePicture(bitmap, plan.placement, width, height, image, plan.targetHeight, plan.targetWidth);
+            break;
+        }
+        }
         return true;
     });
 }

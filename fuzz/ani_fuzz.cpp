@@ -3,6 +3,7 @@
 // Refusal is fine, a crash or a sanitizer report is not.
 #include "engine/AniCursor.h"
 #include "engine/MyIcoIO.h"
+#include "engine/SafeFile.h"
 #include "engine/ShellIcons.h"
 
 #include <QByteArray>
@@ -28,10 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         io.LoadFromBytes(icon, frames[i]);
     }
 
+    // The list offers every frame found, a last one cut short included.
+    glimt::MemorySource source(bytes);
+    std::vector<glimt::AniFrame> found;
+    glimt::ReadAniFrames(source, found);
     glimt::TShellIcons icons;
     icons.LoadBytes(bytes);
-    if (icons.Count() != int(frames.size()))
+    if (icons.Count() != int(found.size()) || found.size() < frames.size())
         std::abort();
+    for (int i = 0; i < std::min(icons.Count(), 8); ++i) {
+        std::unique_ptr<TmyIcon> icon;
+        icons.ReadWholeIcon(i, io, icon, QString());
+    }
     for (int i = 0; i < std::min(icons.Count(), 8); ++i) {
         QByteArray ico;
         icons.ImageFile(i, ico);

@@ -232,9 +232,10 @@ private:
                 continue; // a group of more images than an icon may hold
             ++c;
             const QString target = Out(Base(file) + QLatin1Char('-') + QString::number(c) + QStringLiteral(".ico"));
+            // A group is copied as stored; an animated cursor's frame is read where it lies.
             QByteArray whole;
-            if (shell.WholeIcon(j, whole)) {
-                if (module ? WriteCopy(whole, target) : WriteFrame(whole, file, target))
+            if (!module || shell.WholeIcon(j, whole)) {
+                if (module ? WriteCopy(whole, target) : WriteFrame(shell, j, file, target))
                     LogWritten(target);
                 continue;
             }
@@ -256,13 +257,15 @@ private:
         return Written(target, [&] { WriteFileAtomically(target, bytes); });
     }
 
-    // Writes an animated cursor's frame (an icon or cursor file) as an icon file of the same
-    // images; a frame that cannot be read or written is logged.
-    bool WriteFrame(const QByteArray& frame, const QString& file, const QString& target)
+    // Writes an animated cursor's frame (an icon or cursor file, read where it lies in the
+    // file) as an icon file of the same images; a frame that cannot be read or written is
+    // logged.
+    bool WriteFrame(const TShellIcons& shell, int frame, const QString& file, const QString& target)
     {
         std::unique_ptr<TmyIcon> icon;
         try {
-            if (!TmyIcoIO(true).LoadFromBytes(icon, frame, file) || !icon)
+            TmyIcoIO reader(true);
+            if (shell.ReadWholeIcon(frame, reader, icon, file) != TWholeIconRead::Read)
                 icon.reset();
         } catch (const std::exception&) {
             icon.reset();

@@ -115,13 +115,11 @@ void TfrmExtract::btnExtractClick()
                 break;
             TfrmDesk* desk = m_main->ActiveDesk();
             // An icon group, an animated cursor's frame: the icon with all its images as stored.
-            QByteArray ico;
-            GroupExtracted = shell.WholeIcon(index, ico);
-            bool loaded = true;
-            if (GroupExtracted) {
-                // A damaged icon is named after the file it comes from.
-                loaded = reader.LoadFromBytes(desk->Icon, ico, FileName) && desk->Icon && desk->Icon->Count() > 0;
-            } else {
+            // A damaged icon is named after the file it comes from.
+            const glimt::TWholeIconRead whole = shell.ReadWholeIcon(index, reader, desk->Icon, FileName);
+            GroupExtracted = whole != glimt::TWholeIconRead::NotWhole;
+            const bool loaded = whole != glimt::TWholeIconRead::Refused;
+            if (!GroupExtracted) {
                 const QString icon = glimt::MsgI("msgIcon", "Icon %i1", p + 1) + QStringLiteral(": ");
                 const glimt::TIconFallback fallback = glimt::TakeShellPicture(shell, index, *desk->Icon);
                 if (!fallback.Taken) {

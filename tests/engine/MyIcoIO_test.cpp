@@ -331,7 +331,51 @@ TEST(TmyIcoIO, PaletteAndMaskBytes)
     const qsizetype rgbRows = EntryAt(file, 1).offset + 40;
     EXPECT_EQ(file.mid(rgbRows, 12), QByteArray("\0\0\0\x03\x02\x01\0\0\x80\0\0\0", 12));
     const qsizetype rgbaRows = EntryAt(file, 2).offset + 40;
-    EXPECT_EQ(file.mid(rgbaRows, 8), QByteArray("\x1e\x14\x0a\0\x80\0\0\0", 8));
+    EXPECT_EQ(file.mid(rgbaRows, 8), QByteArray("\0\0\0\0\x80\0\0\0", 8)) << "no visible pixel: black under the mask";
+}
+
+TEST(TmyIcoIO, ThirtyTwoBitBitmapWithoutVisiblePixelsIsBlackUnderItsMask)
+{
+    // 3 x 2 so that a swapped width and height shows. Colour bytes under alpha 0 are cleared
+    // only when the image has no visible pixel at all; otherwise they are kept as they are.
+    struct Row {
+        const char* name;
+        std::uint8_t visibleAlpha; // the alpha of pixel (2, 1); every other pixel has alpha 0
+        bool colourKept;
+    } rows[] = {{"every alpha 0", 0, false}, {"one alpha 1", 1, true}, {"one alpha 255", 255, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TmyIcon icon;
+        TmyImagePal& img = icon.AddImage(2, 3, 32);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                img.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(10 + x), std::uint8_t(20 + y), 30, 0);
+        img.Pixel(2, 1).A = r.visibleAlpha;
+        const TmyImagePal written = img;
+        const QByteArray file = Save(icon, false);
+        const qsizetype rows0 = EntryAt(file, 0).offset + 40;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const TmyPixel& p = written.Pixel(x, y);
+                const qsizetype at = rows0 + (1 - y) * 12 + 4 * x; // bottom row first
+                const bool keep = r.colourKept || p.A != 0;
+                EXPECT_EQ(U8At(file, at), keep ? p.B : 0) << x << "," << y;
+                EXPECT_EQ(U8At(file, at + 1), keep ? p.G : 0) << x << "," << y;
+                EXPECT_EQ(U8At(file, at + 2), keep ? p.R : 0) << x << "," << y;
+                EXPECT_EQ(U8At(file, at + 3), p.A) << x << "," << y;
+            }
+        }
+        // Read back: with a visible pixel the alpha bytes are the transparency and every pixel
+        // comes back as written; without, the mask clears every pixel.
+        const Loaded back = Load(file);
+        ASSERT_TRUE(back.ok);
+        const TmyImagePal& read = back.icon->Image(0);
+        ASSERT_EQ(read.Width(), 3);
+        ASSERT_EQ(read.Height(), 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(read.Pixel(x, y), r.colourKept ? written.Pixel(x, y) : Clear) << x << "," << y;
+    }
 }
 
 TEST(TmyIcoIO, PixelsOutsideThePaletteAndOddPaletteSizes)

@@ -1,7 +1,10 @@
 // The fast PNG reader against libpng: on every file both give the same verdict, and where the
-// fast reader decodes, the same pixels.
+// fast reader decodes, the same pixels. The row readers (both, the fast one inflating whole and
+// a line at a time) send the same pixels, each once.
 #include "engine/Errors.h"
 #include "engine/PngCodec.h"
+#include "tests/support/HostilePictures.h"
+#include "tests/support/InterlacedPng.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -40,6 +44,74 @@ std::optional<TmyImage> ThroughDecodePng(const QByteArray& png)
     }
 }
 
+// Puts together what a row reader sends, counting how often each pixel comes.
+class Collect : public glimt::PngRowSink {
+public:
+    TmyImage picture;
+    std::vector<int> times;
+    void Begin(int width, int height, bool) override
+    {
+        picture = TmyImage(height, width);
+        times.assign(std::size_t(width) * std::size_t(height), 0);
+    }
+    void Pixels(int y, int x0, int dx, const TmyPixel* pixels, int count) override
+    {
+        for (int k = 0; k < count; ++k) {
+            const int x = x0 + k * dx;
+            ASSERT_TRUE(x < picture.Width() && y < picture.Height()) << x << ", " << y;
+            picture.Pixel(x, y) = pixels[k];
+            ++times[std::size_t(y) * std::size_t(picture.Width()) + std::size_t(x)];
+        }
+    }
+    bool EveryPixelOnce() const
+    {
+        return std::all_of(times.begin(), times.end(), [](int n) { return n == 1; });
+    }
+};
+
+// Checks that the row readers give `reference`'s verdict and pixels on `png`.
+void RowsAgree(const QByteArray& png, const std::optional<TmyImage>& reference)
+{
+    for (const std::size_t limit : {std::size_t(1) << 30, std::size_t(0)}) {
+        SCOPED_TRACE(limit ? "rows inflated whole" : "rows inflated a line at a time");
+        const std::size_t previous = glimt::detail::SetPngWholeInflateLimit(limit);
+        Collect rows;
+        bool decoded = true;
+        try {
+            glimt::DecodePngRows(Bytes(png), std::size_t(png.size()), rows);
+        } catch (const glimt::Error&) {
+            decoded = false;
+        }
+        Collect fast;
+        const bool fastTook = glimt::detail::DecodePngRowsFast(Bytes(png), std::size_t(png.size()), fast);
+        glimt::detail::SetPngWholeInflateLimit(previous);
+        EXPECT_EQ(decoded, reference.has_value()) << "the row reader and libpng disagree on the verdict";
+        if (decoded && reference) {
+            EXPECT_TRUE(rows.picture.SamePixels(*reference)) << "the row reader's pixels differ from libpng's";
+            EXPECT_TRUE(rows.EveryPixelOnce());
+        }
+        if (fastTook) {
+            EXPECT_TRUE(reference.has_value()) << "the fast row reader decoded a file libpng refuses";
+            if (reference) {
+                EXPECT_TRUE(fast.picture.SamePixels(*reference)) << "the fast row reader's pixels differ from libpng's";
+                EXPECT_TRUE(fast.EveryPixelOnce());
+            }
+        }
+    }
+    Collect libpng;
+    bool decoded = true;
+    try {
+        glimt::detail::DecodePngRowsWithLibpng(Bytes(png), std::size_t(png.size()), libpng);
+    } catch (const glimt::Error&) {
+        decoded = false;
+    }
+    EXPECT_EQ(decoded, reference.has_value()) << "libpng's rows and libpng's picture disagree on the verdict";
+    if (decoded && reference) {
+        EXPECT_TRUE(libpng.picture.SamePixels(*reference)) << "libpng's rows differ from its picture";
+        EXPECT_TRUE(libpng.EveryPixelOnce());
+    }
+}
+
 // Checks that the fast reader agrees with libpng on `png`; true when the fast reader decoded it.
 bool Agrees(const QByteArray& png)
 {
@@ -57,6 +129,7 @@ bool Agrees(const QByteArray& png)
             EXPECT_TRUE(reference->SamePixels(fast)) << "the fast reader's pixels differ from libpng's";
         }
     }
+    RowsAgree(png, reference);
     return took;
 }
 
@@ -67,10 +140,7 @@ void PutBE32(QByteArray& out, std::uint32_t v)
 
 void PutChunk(QByteArray& out, const char* type, const QByteArray& payload)
 {
-    PutBE32(out, std::uint32_t(payload.size()));
-    const QByteArray body = QByteArray(type, 4) + payload;
-    out.append(body);
-    PutBE32(out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    glimt::test::AppendPngChunk(out, type, payload);
 }
 
 QByteArray Zlib(const QByteArray& raw)
@@ -280,4 +350,23 @@ TEST(PngFastReader, DamagedAndUnusualFilesKeepLibpngsVerdict)
     // Sound files with unusual streams are still the fast reader's.
     EXPECT_TRUE(Agrees(withStream(rgba, rgba.stream))) << "control";
     EXPECT_TRUE(Agrees(Picture(5, 6, 8, 6, 3).File(40))) << "one byte per IDAT";
+}
+
+// Interlaced pictures go to the rows' reader pass by pass: every size, including those whose
+// passes have no rows or no columns.
+TEST(PngFastReader, InterlacedPicturesComeRowByRowAsLibpngDecodesThem)
+{
+    std::mt19937 rng(11);
+    for (const auto& [width, height] : {std::pair{1, 1}, {3, 2}, {2, 3}, {5, 1}, {1, 9}, {9, 7}, {17, 33}}) {
+        TmyImage image(height, width);
+        for (std::size_t i = 0; i < image.PixelCount(); ++i)
+            image.Data()[i] = TmyPixel::CreateRGBA(std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng()),
+                                                   std::uint8_t(rng() % 3 == 0 ? 0 : rng()));
+        for (int colorType : {6, 2}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", colour type " + std::to_string(colorType));
+            const QByteArray png = glimt::test::InterlacedPng(image, colorType);
+            ASSERT_FALSE(png.isEmpty());
+            EXPECT_FALSE(Agrees(png)) << "interlaced pictures are libpng's";
+        }
+    }
 }

@@ -14,9 +14,12 @@
 #include "tests/support/HeapPeak.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/IcoBuilder.h"
+#include "tests/support/InterlacedPng.h"
 #include "tests/support/RecordingBusyCursor.h"
 #include "tests/support/TestPaths.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -429,6 +432,92 @@ TEST_F(PictureImport, ImportingWhatIsKeptPlacesWhatTheWholePictureWould)
             EXPECT_TRUE(got.SamePixels(want));
         }
     }
+}
+
+// A PNG is read into the import row by row: resampled as its rows come, or only its top-left
+// part kept. Either gives, byte for byte, what placing the whole decoded picture gives, for
+// every colour type, through both readers (the fast one inflating whole and a line at a time,
+// libpng for interlaced files).
+TEST_F(PictureImport, PngReadByRowsPlacesWhatTheWholePictureWould)
+{
+    TmyImage rgba(37, 53);
+    for (int y = 0; y < rgba.Height(); ++y)
+        for (int x = 0; x < rgba.Width(); ++x)
+            rgba.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(5 * x), std::uint8_t(7 * y), std::uint8_t(x * y),
+                                                    (x + y) % 9 == 0 ? 0 : std::uint8_t(40 + (x ^ y) * 3));
+    const auto qtPng = [&](QImage::Format format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        rgba.ToQImage().convertToFormat(format).save(&buffer, "PNG");
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"RGBA", glimt::EncodePng(rgba)},
+        {"RGB", qtPng(QImage::Format_RGB888)},
+        {"grey", qtPng(QImage::Format_Grayscale8)},
+        {"palette", qtPng(QImage::Format_Indexed8)},
+        {"interlaced RGBA", glimt::test::InterlacedPng(rgba, 6)},
+        {"interlaced RGB", glimt::test::InterlacedPng(rgba, 2)},
+    };
+    for (const auto& r : rows) {
+        const QString file = Write("picture.png", r.bytes);
+        glimt::PictureBitmap whole{glimt::DecodePng(Bytes(r.bytes), std::size_t(r.bytes.size())), glimt::BitmapAlpha::Straight};
+        for (std::size_t i = 0; i < whole.Pixels.PixelCount(); ++i)
+            if (whole.Pixels.Data()[i].A == 0)
+                whole.Pixels.Data()[i] = TmyPixel{};
+        for (const std::size_t limit : {std::size_t(1) << 30, std::size_t(0)}) {
+            const std::size_t previous = glimt::detail::SetPngWholeInflateLimit(limit);
+            const struct {
+                int action, width, height;
+                bool keepAspect;
+            } placements[] = {{0, 16, 16, true}, {0, 30, 12, false}, {0, 48, 48, true}, {1, 16, 24, true}, {1, 64, 20, true}};
+            for (const auto& p : placements) {
+                SCOPED_TRACE(testing::Message() << r.name << (limit ? "" : ", inflated by lines") << (p.action ? ", crop into " : ", resize into ")
+                                                << p.width << "x" << p.height << (p.keepAspect ? ", aspect kept" : ""));
+                Options().ClipboardAction = std::uint8_t(p.action);
+                Options().KeepAspectRatio = p.keepAspect;
+                TmyImagePal want = Filled(p.height, p.width), got = Filled(p.height, p.width);
+                TmyImport::BitmapToImage(whole, want, p.height, p.width);
+                ASSERT_TRUE(TmyImport::ImportPng(file, got, p.height, p.width, false));
+                EXPECT_TRUE(got.SamePixels(want));
+            }
+            glimt::detail::SetPngWholeInflateLimit(previous);
+        }
+    }
+}
+
+// A large PNG imported into an icon costs a few of its rows, never the whole picture: 2048 x
+// 2048 RGBA is 16 MB of pixels and as much again of inflated scan lines.
+TEST_F(PictureImport, LargePngIsReadAFewRowsAtATime)
+{
+    if (!glimt::test::HeapPeak::Available())
+        GTEST_SKIP() << "heap peaks are measured in sanitizer builds";
+    const TmyImage zeros(2048, 2048);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {{"fast reader", glimt::EncodePng(zeros)}, {"libpng, interlaced", glimt::test::InterlacedPng(zeros, 6)}};
+    // The fast reader inflates a picture of this size a line at a time only below its bound.
+    const std::size_t previous = glimt::detail::SetPngWholeInflateLimit(0);
+    glimt::test::HeapPeak heap;
+    for (const auto& r : rows) {
+        const QString file = Write("zeros.png", r.bytes);
+        for (int action : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << r.name << (action ? ", crop" : ", resize"));
+            Options().ClipboardAction = std::uint8_t(action);
+            TmyImagePal image = Filled(48, 48);
+            heap.Start();
+            ASSERT_TRUE(TmyImport::ImportPng(file, image, 48, 48, false));
+            EXPECT_LT(heap.Peak(), std::size_t(2) << 20);
+            EXPECT_EQ(image.Pixel(0, 0), TmyPixel{});
+            EXPECT_EQ(image.Pixel(47, 47), TmyPixel{});
+        }
+    }
+    glimt::detail::SetPngWholeInflateLimit(previous);
 }
 
 // Small files that claim huge pictures, imported into a 256 x 256 image cropped and resized:

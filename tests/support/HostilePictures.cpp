@@ -4,6 +4,8 @@
 #include "engine/GifCodec.h"
 #include "engine/JpegCodec.h"
 
+#include <zlib.h>
+
 #include <vector>
 
 namespace glimt::test {
@@ -47,6 +49,59 @@ QByteArray TruncatedRle4Bitmap()
     for (int i = 0; i < 22; ++i)
         w.U8(10), w.U8(0x01);
     return w.Bytes();
+}
+
+} // namespace glimt::test
+
+namespace glimt::test {
+
+namespace {
+
+void PutBigEndian(QByteArray& out, std::uint32_t v)
+{
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+} // namespace
+
+void AppendPngChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    PutBigEndian(out, std::uint32_t(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    out.append(body);
+    PutBigEndian(out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+}
+
+QByteArray PngOfZeros(int width, int height)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    PutBigEndian(header, std::uint32_t(width));
+    PutBigEndian(header, std::uint32_t(height));
+    header.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    AppendPngChunk(png, "IHDR", header);
+    // The rows (a filter byte and 4 bytes a pixel, all 0) deflated a row at a time.
+    std::vector<unsigned char> row(std::size_t(width) * 4 + 1, 0);
+    QByteArray stream;
+    std::vector<unsigned char> out(1 << 16);
+    z_stream z{};
+    deflateInit(&z, 9);
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = last ? nullptr : row.data();
+        z.avail_in = last ? 0 : uInt(row.size());
+        int status = Z_OK;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            stream.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    AppendPngChunk(png, "IDAT", stream);
+    AppendPngChunk(png, "IEND", {});
+    return png;
 }
 
 } // namespace glimt::test

@@ -1,0 +1,114 @@
+#include "engine/PictureThumbnail.h"
+
+#include "engine/BmpCodec.h"
+#include "engine/GifCodec.h"
+#include "engine/JpegCodec.h"
+#include "engine/PngCodec.h"
+#include "engine/SafeFile.h"
+#include "tests/support/HeapPeak.h"
+#include "tests/support/InterlacedPng.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TmyPixel Red = TmyPixel::CreateRGBA(255, 0, 0, 255);
+const TmyPixel Blue = TmyPixel::CreateRGBA(0, 0, 255, 255);
+
+// Red on the left half, blue on the right.
+TmyImage Halves(int width, int height)
+{
+    TmyImage img(height, width);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.Pixel(x, y) = x < width / 2 ? Red : Blue;
+    return img;
+}
+
+QByteArray HalvesGif(int width, int height)
+{
+    std::vector<std::uint8_t> indices(std::size_t(width) * std::size_t(height));
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = (i % std::size_t(width)) < std::size_t(width / 2) ? 0 : 1;
+    return glimt::EncodeGif(width, height, indices, {Red, Blue}, -1);
+}
+
+bool Near(QRgb a, const TmyPixel& b)
+{
+    return std::abs(qRed(a) - b.R) < 24 && std::abs(qGreen(a) - b.G) < 24 && std::abs(qBlue(a) - b.B) < 24
+           && qAlpha(a) == b.A;
+}
+
+} // namespace
+
+// A tile's picture is read at a reduced size where the picture is larger than the tile, never
+// below the tile's side, by each format's own road; the full size is the picture's own.
+TEST(PictureThumbnail, LargePicturesAreReadReducedAndSmallOnesWhole)
+{
+    QTemporaryDir dir;
+    const TmyImage big = Halves(300, 200), small = Halves(60, 40);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int width, height;   // the picture's
+        int readW, readH;    // what the tile gets
+    } rows[] = {
+        {"big.bmp", glimt::EncodeBmp(big, 24), 300, 200, 100, 66},
+        {"big32.bmp", glimt::EncodeBmp(big, 32), 300, 200, 100, 66},
+        {"big.png", glimt::EncodePng(big), 300, 200, 100, 66},
+        {"interlaced.png", glimt::test::InterlacedPng(big, 6), 300, 200, 100, 66},
+        {"big.jpg", glimt::EncodeJpeg(big), 300, 200, 150, 100}, // the DCT halves it
+        {"big.gif", HalvesGif(300, 200), 300, 200, 200, 133},     // sampled at twice the tile
+        {"small.png", glimt::EncodePng(small), 60, 40, 60, 40},
+        {"small.bmp", glimt::EncodeBmp(small, 24), 60, 40, 60, 40},
+        {"small.gif", HalvesGif(60, 40), 60, 40, 60, 40},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.filePath(QString::fromLatin1(r.name));
+        glimt::WriteFileAtomically(path, r.bytes);
+        int fullWidth = -1, fullHeight = -1;
+        const QImage picture = glimt::ReadPictureThumbnail(path, 100, fullWidth, fullHeight);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(fullWidth, r.width);
+        EXPECT_EQ(fullHeight, r.height);
+        EXPECT_EQ(picture.size(), QSize(r.readW, r.readH));
+        // The halves stay where they are, opaque (a 32-bit bitmap of alpha 0 is opaque).
+        for (int y : {0, picture.height() - 1}) {
+            EXPECT_TRUE(Near(picture.pixel(0, y), Red)) << y;
+            EXPECT_TRUE(Near(picture.pixel(picture.width() / 2 - 2, y), Red)) << y;
+            EXPECT_TRUE(Near(picture.pixel(picture.width() / 2 + 2, y), Blue)) << y;
+            EXPECT_TRUE(Near(picture.pixel(picture.width() - 1, y), Blue)) << y;
+        }
+    }
+    // Files that are no picture, or a damaged one, give no picture and no size.
+    for (const QByteArray& bytes : {QByteArray("not a picture"), glimt::EncodePng(big).left(200)}) {
+        const QString path = dir.filePath(QStringLiteral("bad.png"));
+        glimt::WriteFileAtomically(path, bytes);
+        int fullWidth = -1, fullHeight = -1;
+        EXPECT_TRUE(glimt::ReadPictureThumbnail(path, 100, fullWidth, fullHeight).isNull());
+        EXPECT_EQ(fullWidth, 0);
+        EXPECT_EQ(fullHeight, 0);
+    }
+}
+
+// A large PNG's tile costs a few of its rows, not the picture.
+TEST(PictureThumbnail, LargePngCostsAFewRows)
+{
+    if (!glimt::test::HeapPeak::Available())
+        GTEST_SKIP() << "heap peaks are measured in sanitizer builds";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zeros.png"));
+    glimt::WriteFileAtomically(path, glimt::EncodePng(TmyImage(2048, 2048)));
+    const std::size_t previous = glimt::detail::SetPngWholeInflateLimit(0);
+    glimt::test::HeapPeak heap;
+    heap.Start();
+    int fullWidth = 0, fullHeight = 0;
+    const QImage picture = glimt::ReadPictureThumbnail(path, 128, fullWidth, fullHeight);
+    EXPECT_LT(heap.Peak(), std::size_t(3) << 20);
+    glimt::detail::SetPngWholeInflateLimit(previous);
+    EXPECT_EQ(picture.size(), QSize(128, 128));
+    EXPECT_EQ(fullWidth, 2048);
+}
