@@ -37,6 +37,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QLabel>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -62,6 +64,8 @@ protected:
         action->trigger();
         TfrmExplorer* explorer = m_main->ExplorerWindow();
         explorer->SelectFolder(QFileInfo(m_a).absolutePath());
+        // The folder is listed behind the showing.
+        EXPECT_TRUE(glimt::test::WaitFor([&] { return !explorer->Thumbnails->Busy; }));
         return explorer;
     }
 
@@ -94,6 +98,9 @@ TEST_F(ExplorerTest, ShowsTheFoldersPicturesAndHidingByItsCloseBoxUnchecksTheAct
 
     // Refresh loads the folder once, not once more for the tree's own reselection.
     const int loads = explorer->FoldersLoaded;
+    // What an earlier reading of the tree left for deletion goes first.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QPointer<QItemSelectionModel> oldSelection = explorer->stTree->selectionModel();
     const qsizetype selectionModels = explorer->findChildren<QItemSelectionModel*>().size();
     explorer->btnRefresh->click();
