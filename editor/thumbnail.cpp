@@ -188,18 +188,8 @@ void TThumbail::SetThumbnailSize(int size)
         item->Size = size;
     if (m_showCaption && m_captionsMeasured) {
         // The needs stay; file names wrap anew at the new width.
-        for (const auto& item : Items)
-            item->m_captionLines = 0;
-        int lines = 1;
-        const int width = std::max(m_thumbnailSize, m_widestNeed);
-        for (const auto& item : Items) {
-            if (!item->FileName.isEmpty()) {
-                item->m_captionLines = int(item->CaptionLines(item->Caption, width).size());
-                lines = std::max(lines, item->m_captionLines);
-            }
-        }
-        m_mostLines = lines;
-        ApplyCaptionBox(width, lines);
+        m_mostLines = MostLines(true);
+        ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
     } else {
         FitTilesToCaptions();
     }
@@ -253,19 +243,32 @@ void TThumbail::FitTilesToCaptions()
         ApplyCaptionBox(m_thumbnailSize, 1);
         return;
     }
+    m_widestNeed = WidestNeed(true);
+    m_mostLines = MostLines(true);
+    m_captionsMeasured = true;
+    ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
+}
+
+int TThumbail::WidestNeed(bool again)
+{
     int widest = 0;
     for (const auto& item : Items) {
-        item->m_captionNeed = -1;
-        item->m_captionLines = 0;
+        if (again)
+            item->m_captionNeed = -1;
         widest = std::max(widest, CaptionWidthNeed(*item));
     }
-    m_widestNeed = widest;
+    return widest;
+}
+
+int TThumbail::MostLines(bool again)
+{
     int lines = 1;
-    for (const auto& item : Items)
+    for (const auto& item : Items) {
+        if (again)
+            item->m_captionLines = 0;
         lines = std::max(lines, CaptionLineCount(*item));
-    m_mostLines = lines;
-    m_captionsMeasured = true;
-    ApplyCaptionBox(std::max(m_thumbnailSize, widest), lines);
+    }
+    return lines;
 }
 
 void TThumbail::ApplyCaptionBox(int width, int rows)
@@ -294,36 +297,20 @@ void TThumbail::ItemCaptionChanged(TThumbnailItem* item)
         return;
     int widest = m_widestNeed;
     const int need = CaptionWidthNeed(*item);
-    if (need > widest) {
+    if (need > widest)
         widest = need;
-    } else if (oldNeed >= widest && need < oldNeed) {
-        // It was the widest: the widest of the others (measured already).
-        widest = 0;
-        for (const auto& other : Items)
-            widest = std::max(widest, CaptionWidthNeed(*other));
-    }
+    else if (oldNeed >= widest && need < oldNeed)
+        widest = WidestNeed(false); // it was the widest
     const bool widthChanged = std::max(m_thumbnailSize, widest) != std::max(m_thumbnailSize, m_widestNeed);
     m_widestNeed = widest;
-    int lines = m_mostLines;
-    if (widthChanged) {
-        // File names wrap anew at the new width.
-        lines = 1;
-        for (const auto& other : Items) {
-            other->m_captionLines = 0;
-            lines = std::max(lines, CaptionLineCount(*other));
-        }
-    } else {
-        const int now = CaptionLineCount(*item);
-        if (now > lines) {
-            lines = now;
-        } else if (oldLines >= lines && now < oldLines) {
-            lines = 1;
-            for (const auto& other : Items)
-                lines = std::max(lines, CaptionLineCount(*other));
-        }
-    }
-    m_mostLines = lines;
-    ApplyCaptionBox(std::max(m_thumbnailSize, widest), lines);
+    const int lines = CaptionLineCount(*item);
+    // File names wrap anew at another width; the most lines are counted again when this
+    // caption had them.
+    if (widthChanged || (oldLines >= m_mostLines && lines < oldLines))
+        m_mostLines = MostLines(widthChanged);
+    else
+        m_mostLines = std::max(m_mostLines, lines);
+    ApplyCaptionBox(std::max(m_thumbnailSize, widest), m_mostLines);
 }
 
 void TThumbail::ScrollToItem(int i)

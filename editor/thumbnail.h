@@ -209,6 +209,9 @@ private:
     // Width a tile's caption needs on one line (0 for a file name, which wraps), cached.
     int CaptionWidthNeed(TThumbnailItem& item);
     int CaptionLineCount(TThumbnailItem& item);
+    // The widest need and the most lines of all captions; `again` measures every one anew.
+    int WidestNeed(bool again);
+    int MostLines(bool again);
     void ItemCaptionChanged(TThumbnailItem* item);
     // Sets the tile box from the measured captions; TilesResized when it changed (once a
     // loader is done, while one runs).

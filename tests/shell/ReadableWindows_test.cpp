@@ -148,7 +148,7 @@ int ComboNeed(const QComboBox* combo, const QString& item)
 struct TNeed {
     QString what;
     QSize need; // 0 on an axis that is not measured
-    QSize have; // what shows of the part of the control the text is in (empty: the control)
+    QSize have = QSize(); // what shows of the part of the control the text is in (empty: the control)
 };
 
 // What one control's texts need; nothing for other controls and for empty texts.
