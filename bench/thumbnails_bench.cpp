@@ -41,13 +41,18 @@ QByteArray ManyFramesCursor(int frames)
 QByteArray ManyGroupsLibrary(int groups)
 {
     using namespace glimt::test;
-    // One image shared by every group: the groups are named, numeric identifiers end at 65535.
+    // One image shared by every group. A resource directory counts its numbered and its named
+    // entries in 16 bits each: half the groups are numbered, half named.
     const QByteArray image = DibImage(1, 1, 32);
     const QByteArray group = GroupResource({EntryFor(image, 1)});
     ExeBuilder builder;
     builder.AddIcon(1, image);
-    for (int g = 0; g < groups; ++g)
-        builder.AddGroup(QStringLiteral("G%1").arg(g), group);
+    for (int g = 0; g < groups; ++g) {
+        if (g < groups / 2)
+            builder.AddGroup(std::uint16_t(g + 1), group);
+        else
+            builder.AddGroup(QStringLiteral("G%1").arg(g), group);
+    }
     return builder.Build(ExeBuilder::Format::Pe32);
 }
 

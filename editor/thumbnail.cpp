@@ -123,6 +123,7 @@ TThumbail::TThumbail(QWidget* parent)
     m_listTimer = new QTimer(this);
     m_listTimer->setSingleShot(true);
     m_listTimer->setInterval(0);
+    m_lineHeight = fontMetrics().height();
     connect(m_listTimer, &QTimer::timeout, this, &TThumbail::ListSlice);
     LastSize = size();
 }
@@ -142,7 +143,7 @@ QSize TThumbail::TileSize() const
 {
     if (!m_showCaption)
         return QSize(m_thumbnailSize, m_thumbnailSize);
-    const int strip = std::max(20, m_captionRows * fontMetrics().height() + 4);
+    const int strip = std::max(20, m_captionRows * m_lineHeight + 4);
     return QSize(std::max(m_thumbnailSize, m_tileWidth), m_thumbnailSize + strip);
 }
 
@@ -193,6 +194,7 @@ void TThumbail::SetThumbnailSize(int size)
     } else {
         FitTilesToCaptions();
     }
+    LayoutItems();
 }
 
 void TThumbail::SetShowCaption(bool show)
@@ -204,14 +206,33 @@ void TThumbail::SetShowCaption(bool show)
         ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
     else
         FitTilesToCaptions();
+    LayoutItems();
 }
 
 int TThumbail::CaptionWidthNeed(TThumbnailItem& item)
 {
     if (!item.FileName.isEmpty() || item.Caption.isEmpty())
         return 0;
-    if (item.m_captionNeed < 0)
-        item.m_captionNeed = fontMetrics().horizontalAdvance(item.Caption) + 6;
+    if (item.m_captionNeed < 0) {
+        // The program's captions differ mostly in their numbers: measured with the font's
+        // widest digit in place of every digit, the captions of a list share a few widths,
+        // each measured once, and none is wider than what is measured for it.
+        if (m_widestDigit.isNull()) {
+            const QFontMetrics fm = fontMetrics();
+            m_widestDigit = QLatin1Char('0');
+            for (char16_t d = u'1'; d <= u'9'; ++d)
+                if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(m_widestDigit))
+                    m_widestDigit = QChar(d);
+        }
+        QString shape = item.Caption;
+        for (QChar& c : shape)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                c = m_widestDigit;
+        auto known = m_needByShape.constFind(shape);
+        if (known == m_needByShape.constEnd())
+            known = m_needByShape.insert(shape, fontMetrics().horizontalAdvance(shape) + 6);
+        item.m_captionNeed = *known;
+    }
     return item.m_captionNeed;
 }
 
@@ -241,12 +262,14 @@ void TThumbail::FitTilesToCaptions()
         // Measured when they show.
         m_captionsMeasured = false;
         ApplyCaptionBox(m_thumbnailSize, 1);
+        LayoutItems();
         return;
     }
     m_widestNeed = WidestNeed(true);
     m_mostLines = MostLines(true);
     m_captionsMeasured = true;
     ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
+    LayoutItems();
 }
 
 int TThumbail::WidestNeed(bool again)
@@ -276,9 +299,9 @@ void TThumbail::ApplyCaptionBox(int width, int rows)
     const bool changed = width != m_tileWidth || rows != m_captionRows;
     m_tileWidth = width;
     m_captionRows = rows;
-    LayoutItems();
     if (!changed)
         return;
+    LayoutItems();
     // A loader tells once it is done.
     if (Busy)
         m_resizedWhileBusy = true;
@@ -292,7 +315,8 @@ void TThumbail::ItemCaptionChanged(TThumbnailItem* item)
     const int oldLines = item->m_captionLines;
     item->m_captionNeed = -1;
     item->m_captionLines = 0;
-    UpdateItem(item->Index);
+    if (!Busy)
+        UpdateItem(item->Index);
     if (!m_showCaption || !m_captionsMeasured)
         return;
     int widest = m_widestNeed;
@@ -332,8 +356,12 @@ void TThumbail::ScrollToItem(int i)
 void TThumbail::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_widestDigit = QChar();
+        m_needByShape.clear();
+        m_lineHeight = fontMetrics().height();
         FitTilesToCaptions();
+    }
 }
 
 void TThumbail::SetEnabled(bool enabled)
@@ -352,10 +380,11 @@ TThumbnailItem* TThumbail::AddItem()
     Items.push_back(std::make_unique<TThumbnailItem>(this, m_thumbnailSize, Count()));
     TThumbnailItem* item = Items.back().get();
     item->ShowCaption = m_showCaption;
-    // A loader sizes the content once it is done (or once a slice of a listing is).
-    if (!Busy)
+    // A loader sizes and repaints the view once it is done (or once a slice of a listing is).
+    if (!Busy) {
         UpdateContentHeight();
-    UpdateItem(item->Index);
+        UpdateItem(item->Index);
+    }
     return item;
 }
 
@@ -649,6 +678,7 @@ void TThumbail::ListSlice()
         }
     }
     UpdateContentHeight();
+    viewport()->update();
     if (listing.Next >= listing.Names.size()) {
         StopListing();
         return;

@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMimeData>
 #include <QPoint>
 #include <QPointer>
@@ -236,6 +237,10 @@ private:
     int m_widestNeed = 0;
     int m_mostLines = 1;
     bool m_captionsMeasured = false;
+    // Caption widths by their shape (digits as the widest one), in the present font.
+    QHash<QString, int> m_needByShape;
+    QChar m_widestDigit;
+    int m_lineHeight = 0;
     int m_flagCount = 0;
     Qt::KeyboardModifiers m_eventMods;
     bool m_inMouseEvent = false;
