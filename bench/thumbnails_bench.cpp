@@ -4,7 +4,8 @@
 // - an animated cursor of N frames of 1x1, in the extract dialog;
 // - an executable of N icon groups of one 1x1 image, in the extract dialog;
 // - an icon of N images of 1x1, opened as a document (the side bar lists every image);
-// - a GIF of N frames of 1x1, in the frame picker (over-imposed).
+// - a GIF of N frames of 1x1, in the frame picker (over-imposed);
+// - a folder of N small icons and pictures, in the explorer's view, until its listing is done.
 // `thumbnails_bench --write-inputs=FOLDER` writes the largest of these files into FOLDER
 // instead, for trying them in the running program.
 #include "bench/BenchSupport.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -186,12 +188,51 @@ void BM_GifInFramePicker(benchmark::State& state)
         [&] { dialog.reset(); });
 }
 
+void BM_FolderInExplorerView(benchmark::State& state)
+{
+    const QString folder = g_dir->filePath(QStringLiteral("folder-%1").arg(state.range(0)));
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
+        const QByteArray icon = IconFileOf(1, {DibImage(16, 16, 32), DibImage(32, 32, 32), DibImage(48, 48, 32)});
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(qRgb(40, 120, 200));
+        for (int i = 0; i < state.range(0); ++i) {
+            const QString name = QStringLiteral("%1/file%2").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
+            if (i % 2 == 0) {
+                QFile file(name + QStringLiteral(".ico"));
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(icon);
+            } else {
+                picture.save(name + QStringLiteral(".png"));
+            }
+        }
+    }
+    std::unique_ptr<TThumbail> view;
+    Timed(
+        state,
+        [&] {
+            view = std::make_unique<TThumbail>();
+            view->resize(300, 600);
+            view->SetThumbnailSize(100);
+        },
+        [&] {
+            view->show();
+            view->LoadFolder(folder);
+            while (view->Busy)
+                QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(view->grab().toImage().bits());
+            return view->Count();
+        },
+        [&] { view.reset(); });
+}
+
 // The sizes of the table of the issue as the largest; one run each, as the oldest lists take
 // minutes.
 BENCHMARK(BM_AnimatedCursorInExtractDialog)->Arg(2000)->Arg(8000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecutableInExtractDialog)->Arg(2000)->Arg(8000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IconOpenedWithSideBar)->Arg(2000)->Arg(8000)->Arg(32767)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifInFramePicker)->Arg(2000)->Arg(8000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderInExplorerView)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

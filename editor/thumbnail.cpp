@@ -562,10 +562,11 @@ void TThumbail::LoadExeIcons(const QString& fileName)
         ClearItems();
         m_listedIcons = glimt::ListExeIcons(*shell);
         Items.reserve(m_listedIcons.size());
+        const QString iconFormat = glimt::Msg("msgIcon", "Icon %i1");
         int k = 0;
         for (const glimt::TListedIcon& icon : m_listedIcons) {
             ++k;
-            QString caption = glimt::MsgI("msgIcon", "Icon %i1", k);
+            QString caption = glimt::ReplaceOnce(iconFormat, QStringLiteral("%i1"), QString::number(k));
             if (icon.Images != -1)
                 caption += QStringLiteral(" (") + QString::number(icon.Images) + QLatin1Char(')');
             AddItem()->SetCaption(caption);
@@ -595,8 +596,9 @@ void TThumbail::LoadGifFrames(const glimt::GifPicture& gif, bool overImpose)
         LoadGuard busy(*this);
         ClearItems();
         Items.reserve(std::size_t(frames));
+        const QString frameFormat = glimt::Msg("msgFrame", "Frame %i1");
         for (int i = 0; i < frames; ++i) {
-            AddItem()->SetCaption(glimt::MsgI("msgFrame", "Frame %i1", i + 1));
+            AddItem()->SetCaption(glimt::ReplaceOnce(frameFormat, QStringLiteral("%i1"), QString::number(i + 1)));
             ShowProgress(progress, i + 1, frames);
         }
         // The frames are played onto a picture twice the tile's size (the tile smooths it
