@@ -137,6 +137,12 @@ TThumbail::~TThumbail()
     ClearItems();
 }
 
+QSize TThumbail::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return QSize(100 + frame, 30 + frame);
+}
+
 // --- tile boxes and captions --------------------------------------------------------------------
 
 QSize TThumbail::TileSize() const

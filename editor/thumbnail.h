@@ -154,6 +154,9 @@ public:
     // How long one paint may spend reading pictures; the tiles it leaves are read by the next.
     int PaintReadMs = 40;
 
+    // Small: the windows lay the view out in the room they give it.
+    QSize sizeHint() const override;
+
     // Fits `graphic` into the tile's Bitmap as SetGraphic does.
     static void FitGraphic(TThumbnailItem& item, const QImage& graphic, int pictureWidth, int pictureHeight);
 
