@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -471,6 +472,8 @@ TEST(TThumbail, OnlyTheTilesInSightArePictured)
 TEST(TThumbail, ABandInAScrolledViewSelectsTheTilesUnderIt)
 {
     View v(40);
+    QStatusBar status;
+    v.view.StatusBar = &status;
     QScrollBar* bar = v.view.verticalScrollBar();
     bar->setValue(210); // rows 100 high and 5 apart: row 2 (tiles 6 to 8) starts at the top
     ASSERT_EQ(v.view.ItemRect(6).top(), 5);
@@ -480,6 +483,7 @@ TEST(TThumbail, ABandInAScrolledViewSelectsTheTilesUnderIt)
     QMouseEvent move(QEvent::MouseMove, QPointF(end), vp->mapToGlobal(QPointF(end)), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(vp, &move);
     EXPECT_EQ(v.view.SelectedCount(), 2);
+    EXPECT_EQ(status.currentMessage(), QStringLiteral("2 selected objects"));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
     EXPECT_EQ(v.view.SelectedIndices, (std::vector<int>{6, 7}));
     EXPECT_EQ(Flags(v.view), (std::vector<int>{6, 7}));
@@ -551,4 +555,38 @@ TEST(TThumbail, AFolderIsListedBehindTheCallUntilEscapeOrAnotherFolder)
     gone->LoadFolder(first.path());
     delete gone;
     EXPECT_TRUE(glimt::test::ServeQueued());
+}
+
+// A press on a tile and a move of more than 5 pixels with the button held drags the selection,
+// in a view that allows it; a smaller move does not.
+TEST(TThumbail, AMoveOfMoreThanFivePixelsDragsTheSelection)
+{
+    for (const bool canDrag : {false, true}) {
+        SCOPED_TRACE(canDrag);
+        View v(5);
+        v.view.CanDrag = canDrag;
+        std::vector<std::vector<int>> dragged;
+        QObject::connect(&v.view, &TThumbail::OnStartDrag, [&](TThumbail* view) { dragged.push_back(view->SelectedIndices); });
+        QWidget* vp = v.view.viewport();
+        const auto moveTo = [&](QPoint p) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(vp, &move);
+        };
+        const QPoint down = v.at(1);
+        QTest::mousePress(vp, Qt::LeftButton, {}, down);
+        moveTo(down + QPoint(5, -5));
+        EXPECT_TRUE(dragged.empty());
+        // The drag's own loop, where the platform runs one, ends at the next release.
+        bool released = false;
+        const auto release = [&] {
+            if (!released)
+                QTest::mouseRelease(vp, Qt::LeftButton, {}, down + QPoint(6, 0));
+            released = true;
+        };
+        if (canDrag)
+            QTimer::singleShot(0, vp, release);
+        moveTo(down + QPoint(6, 0));
+        EXPECT_EQ(dragged, canDrag ? std::vector<std::vector<int>>{{1}} : std::vector<std::vector<int>>{});
+        release();
+    }
 }
