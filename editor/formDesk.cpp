@@ -559,11 +559,15 @@ void TfrmDesk::FillImageCombo(bool RefillThumbnails)
     cmbImages->clear();
     if (!Icon)
         return;
+    // All at once: the list may hold tens of thousands of images.
+    QStringList names;
+    names.reserve(Icon->Count());
     for (int i = 0; i < Icon->Count(); ++i) {
         const TmyImagePal& im = Icon->Image(i);
-        cmbImages->addItem(QString::number(im.Width()) + QLatin1Char('x') + QString::number(im.Height()) + QStringLiteral(" - ")
+        names.append(QString::number(im.Width()) + QLatin1Char('x') + QString::number(im.Height()) + QStringLiteral(" - ")
             + ColorDepthName(im.BitDepth));
     }
+    cmbImages->addItems(names);
     cmbImages->setCurrentIndex(Icon->Count() > 0 ? Icon->Current : -1);
     if (RefillThumbnails)
         FillThumbnails();
@@ -620,7 +624,7 @@ void TfrmDesk::UpdateThumbnail()
     const int index = Icon ? Icon->Current : -1;
     if (!im || index < 0 || index >= Thumbnails->Count())
         return;
-    TThumbnailItem* tile = Thumbnails->Items[std::size_t(index)];
+    TThumbnailItem* tile = Thumbnails->Items[std::size_t(index)].get();
     QImage picture;
     TmyPreview::RenderToImage(*im, picture, 0xFFFFFF);
     tile->SetGraphic(picture);
@@ -836,6 +840,9 @@ bool TfrmDesk::FormCloseQuery()
         brush->hide();
     Closing = true;
     Undo.reset();
+    // The side bar reads the icon's images as its tiles are painted.
+    if (Thumbnails)
+        Thumbnails->ClearItems();
     Icon.reset();
     if (host)
         host->ReleaseDocumentWindow(Tag);

@@ -146,6 +146,14 @@ void TfrmNewImage::showEvent(QShowEvent* event)
     FormShow();
 }
 
+void TfrmNewImage::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // The tiles read the document's images as they are painted: none is kept past the dialog,
+    // whose document may close.
+    Thumbnails->ClearItems();
+}
+
 void TfrmNewImage::FormShow()
 {
     glimt::IEditorHost* host = glimt::EditorHost();
@@ -235,6 +243,7 @@ void TfrmNewImage::btnCancelClick()
     TfrmDesk* desk = host ? host->ActiveDesk() : nullptr;
     if (!desk)
         return;
+    Thumbnails->ClearItems();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(desk->parentWidget()))
         sub->close();
     else

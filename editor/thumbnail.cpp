@@ -14,17 +14,21 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QDrag>
+#include <QDropEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
-#include <QTimer>
-#include <QDropEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -34,12 +38,6 @@ bool RectsTouch(const QRect& a, const QRect& b)
 {
     return a.left() <= b.right() + 1 && b.left() <= a.right() + 1 && a.top() <= b.bottom() + 1 && b.top() <= a.bottom() + 1;
 }
-
-// The widget that holds the tiles; the view forwards its mouse events to the empty-space handlers.
-class TileArea : public QWidget {
-public:
-    using QWidget::QWidget;
-};
 
 } // namespace
 
@@ -104,98 +102,245 @@ bool TThumbail::CtrlHeld() const
     return m_inMouseEvent ? m_eventMods.testFlag(Qt::ControlModifier) : IsCtrlDown();
 }
 
+// A folder being listed: the names still to look at, and the kinds of the files tiled.
+struct TThumbail::FolderListing {
+    QString Folder;
+    QStringList Names;
+    int Next = 0;
+    std::shared_ptr<std::vector<TImageFileType>> Kinds;
+};
+
 TThumbail::TThumbail(QWidget* parent)
-    : QScrollArea(parent)
+    : QAbstractScrollArea(parent)
 {
-    setBackgroundRole(QPalette::Base);
-    setWidgetResizable(false);
-    auto* area = new TileArea;
-    area->setObjectName(QStringLiteral("Tiles"));
-    area->setAutoFillBackground(false);
-    area->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    setWidget(area);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(50);
     setFocusPolicy(Qt::StrongFocus);
-    RubberBand = new QRubberBand(QRubberBand::Rectangle, area);
+    RubberBand = new QRubberBand(QRubberBand::Rectangle, viewport());
     RubberBand->hide();
+    m_listTimer = new QTimer(this);
+    m_listTimer->setSingleShot(true);
+    m_listTimer->setInterval(0);
+    m_lineHeight = fontMetrics().height();
+    connect(m_listTimer, &QTimer::timeout, this, &TThumbail::ListSlice);
     LastSize = size();
 }
 
 TThumbail::~TThumbail()
 {
+    // Quietly: the status bar may be gone already.
+    m_listing.reset();
     delete RubberBand;
     RubberBand = nullptr;
     ClearItems();
 }
 
+QSize TThumbail::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return QSize(100 + frame, 30 + frame);
+}
+
+// --- tile boxes and captions --------------------------------------------------------------------
+
+QSize TThumbail::TileSize() const
+{
+    if (!m_showCaption)
+        return QSize(m_thumbnailSize, m_thumbnailSize);
+    const int strip = std::max(20, m_captionRows * m_lineHeight + 4);
+    return QSize(std::max(m_thumbnailSize, m_tileWidth), m_thumbnailSize + strip);
+}
+
+glimt::TileGrid TThumbail::Grid() const
+{
+    const QSize tile = TileSize();
+    return glimt::TileGrid(width(), style()->pixelMetric(QStyle::PM_ScrollBarExtent), tile.width(), tile.height());
+}
+
+QRect TThumbail::TileRect(int i) const
+{
+    return QRect(Grid().Position(i), TileSize());
+}
+
+QRect TThumbail::ItemRect(int i) const
+{
+    return TileRect(i).translated(0, -verticalScrollBar()->value());
+}
+
+int TThumbail::ItemAt(QPoint pos) const
+{
+    return Grid().IndexAt(pos + QPoint(0, verticalScrollBar()->value()), Count());
+}
+
+std::pair<int, int> TThumbail::VisibleRange() const
+{
+    if (Items.empty())
+        return {0, 0};
+    const glimt::TileGrid grid = Grid();
+    const int stride = grid.Height + 5;
+    const int top = verticalScrollBar()->value();
+    const int row0 = std::max(0, (top - 5) / stride);
+    const int row1 = std::max(0, (top + viewport()->height() - 5) / stride + 1);
+    const std::int64_t first = std::int64_t(row0) * grid.Columns;
+    const std::int64_t last = std::int64_t(row1) * grid.Columns;
+    return {int(std::min<std::int64_t>(first, Count())), int(std::min<std::int64_t>(last, Count()))};
+}
+
 void TThumbail::SetThumbnailSize(int size)
 {
     m_thumbnailSize = size;
-    for (TThumbnailItem* item : Items)
-        item->SetThumbnailSize(size);
-    FitTilesToCaptions();
+    for (const auto& item : Items)
+        item->Size = size;
+    if (m_showCaption && m_captionsMeasured) {
+        // The needs stay; file names wrap anew at the new width.
+        m_mostLines = MostLines(true);
+        ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
+    } else {
+        FitTilesToCaptions();
+    }
+    LayoutItems();
 }
 
 void TThumbail::SetShowCaption(bool show)
 {
     m_showCaption = show;
-    for (TThumbnailItem* item : Items)
-        item->SetShowCaption(show);
-    FitTilesToCaptions();
+    for (const auto& item : Items)
+        item->ShowCaption = show;
+    if (show && m_captionsMeasured)
+        ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
+    else
+        FitTilesToCaptions();
+    LayoutItems();
 }
 
-int TThumbail::CaptionWidthNeed(const TThumbnailItem* item) const
+int TThumbail::CaptionWidthNeed(TThumbnailItem& item)
 {
-    if (!item->FileName.isEmpty() || item->Caption.isEmpty())
+    if (!item.FileName.isEmpty() || item.Caption.isEmpty())
         return 0;
-    return item->fontMetrics().horizontalAdvance(item->Caption) + 6;
+    if (item.m_captionNeed < 0) {
+        // The program's captions differ mostly in their numbers: measured with the font's
+        // widest digit in place of every digit, the captions of a list share a few widths,
+        // each measured once, and none is wider than what is measured for it.
+        if (m_widestDigit.isNull()) {
+            const QFontMetrics fm = fontMetrics();
+            m_widestDigit = QLatin1Char('0');
+            for (char16_t d = u'1'; d <= u'9'; ++d)
+                if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(m_widestDigit))
+                    m_widestDigit = QChar(d);
+        }
+        QString shape = item.Caption;
+        for (QChar& c : shape)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                c = m_widestDigit;
+        auto known = m_needByShape.constFind(shape);
+        if (known == m_needByShape.constEnd())
+            known = m_needByShape.insert(shape, fontMetrics().horizontalAdvance(shape) + 6);
+        item.m_captionNeed = *known;
+    }
+    return item.m_captionNeed;
+}
+
+int TThumbail::CaptionLineCount(TThumbnailItem& item)
+{
+    // A caption the program made reads on one line: the tiles are as wide as it needs.
+    if (item.FileName.isEmpty() || item.Caption.isEmpty())
+        return 1;
+    if (item.m_captionLines <= 0)
+        item.m_captionLines = int(item.CaptionLines(item.Caption, std::max(m_thumbnailSize, m_widestNeed)).size());
+    return item.m_captionLines;
 }
 
 int TThumbail::TileWidth() const
 {
-    int width = m_thumbnailSize;
-    if (!m_showCaption)
-        return width;
-    for (const TThumbnailItem* item : Items)
-        width = std::max(width, CaptionWidthNeed(item));
-    return width;
+    return TileSize().width();
 }
 
 int TThumbail::CaptionRows() const
 {
-    if (!m_showCaption)
-        return 1;
-    const int width = TileWidth();
-    int rows = 1;
-    for (const TThumbnailItem* item : Items)
-        rows = std::max(rows, int(item->CaptionLines(item->Caption, width).size()));
-    return rows;
+    return m_showCaption ? m_captionRows : 1;
 }
 
 void TThumbail::FitTilesToCaptions()
 {
-    const int width = TileWidth();
-    const int rows = CaptionRows();
+    if (!m_showCaption) {
+        // Measured when they show.
+        m_captionsMeasured = false;
+        ApplyCaptionBox(m_thumbnailSize, 1);
+        LayoutItems();
+        return;
+    }
+    m_widestNeed = WidestNeed(true);
+    m_mostLines = MostLines(true);
+    m_captionsMeasured = true;
+    ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
+    LayoutItems();
+}
+
+int TThumbail::WidestNeed(bool again)
+{
+    int widest = 0;
+    for (const auto& item : Items) {
+        if (again)
+            item->m_captionNeed = -1;
+        widest = std::max(widest, CaptionWidthNeed(*item));
+    }
+    return widest;
+}
+
+int TThumbail::MostLines(bool again)
+{
+    int lines = 1;
+    for (const auto& item : Items) {
+        if (again)
+            item->m_captionLines = 0;
+        lines = std::max(lines, CaptionLineCount(*item));
+    }
+    return lines;
+}
+
+void TThumbail::ApplyCaptionBox(int width, int rows)
+{
     const bool changed = width != m_tileWidth || rows != m_captionRows;
     m_tileWidth = width;
     m_captionRows = rows;
-    for (TThumbnailItem* item : Items)
-        item->SetCaptionBox(width, rows);
+    if (!changed)
+        return;
     LayoutItems();
-    if (changed)
+    // A loader tells once it is done.
+    if (Busy)
+        m_resizedWhileBusy = true;
+    else
         emit TilesResized(this);
 }
 
 void TThumbail::ItemCaptionChanged(TThumbnailItem* item)
 {
-    // While a loader fills the view, the tiles only grow for a caption that needs it; the
-    // loader fits them all once it is done.
-    if (Busy && (!m_showCaption
-                 || (CaptionWidthNeed(item) <= m_tileWidth
-                     && item->CaptionLines(item->Caption, m_tileWidth).size() <= m_captionRows)))
+    const int oldNeed = item->m_captionNeed;
+    const int oldLines = item->m_captionLines;
+    item->m_captionNeed = -1;
+    item->m_captionLines = 0;
+    if (!Busy)
+        UpdateItem(item->Index);
+    if (!m_showCaption || !m_captionsMeasured)
         return;
-    FitTilesToCaptions();
+    int widest = m_widestNeed;
+    const int need = CaptionWidthNeed(*item);
+    if (need > widest)
+        widest = need;
+    else if (oldNeed >= widest && need < oldNeed)
+        widest = WidestNeed(false); // it was the widest
+    const bool widthChanged = std::max(m_thumbnailSize, widest) != std::max(m_thumbnailSize, m_widestNeed);
+    m_widestNeed = widest;
+    const int lines = CaptionLineCount(*item);
+    // File names wrap anew at another width; the most lines are counted again when this
+    // caption had them.
+    if (widthChanged || (oldLines >= m_mostLines && lines < oldLines))
+        m_mostLines = MostLines(widthChanged);
+    else
+        m_mostLines = std::max(m_mostLines, lines);
+    ApplyCaptionBox(std::max(m_thumbnailSize, widest), m_mostLines);
 }
 
 void TThumbail::ScrollToItem(int i)
@@ -203,52 +348,77 @@ void TThumbail::ScrollToItem(int i)
     if (i < 0 || i >= Count())
         return;
     // The margin is the gap between the tiles, so that a tile seen whole moves nothing.
-    ensureWidgetVisible(Items[std::size_t(i)], 0, 5);
+    const QRect focus = TileRect(i).adjusted(0, -5, 0, 5);
+    QScrollBar* bar = verticalScrollBar();
+    const int height = viewport()->height();
+    if (focus.height() > height)
+        bar->setValue(focus.center().y() - height / 2);
+    else if (focus.top() < bar->value())
+        bar->setValue(focus.top());
+    else if (focus.bottom() > bar->value() + height)
+        bar->setValue(focus.bottom() - height + 1);
 }
 
 void TThumbail::changeEvent(QEvent* event)
 {
-    QScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_widestDigit = QChar();
+        m_needByShape.clear();
+        m_lineHeight = fontMetrics().height();
         FitTilesToCaptions();
+    }
 }
 
 void TThumbail::SetEnabled(bool enabled)
 {
     setEnabled(enabled);
-    setBackgroundRole(enabled ? QPalette::Base : QPalette::Window);
-    for (TThumbnailItem* item : Items)
-        item->SetEnabled(enabled);
+    viewport()->setBackgroundRole(enabled ? QPalette::Base : QPalette::Window);
+    for (const auto& item : Items)
+        item->Enabled = enabled;
+    viewport()->update();
 }
+
+// --- contents --------------------------------------------------------------------------------
 
 TThumbnailItem* TThumbail::AddItem()
 {
-    auto* item = new TThumbnailItem(widget(), m_thumbnailSize, Count());
-    Items.push_back(item);
-    item->SetShowCaption(m_showCaption);
-    item->SetCaptionBox(m_tileWidth, m_captionRows);
-    connect(item, &TThumbnailItem::CaptionChanged, this, &TThumbail::ItemCaptionChanged);
-    connect(item, &TThumbnailItem::MouseDown, this, &TThumbail::ItemMouseDown);
-    connect(item, &TThumbnailItem::MouseMove, this, &TThumbail::ItemMouseMove);
-    connect(item, &TThumbnailItem::MouseUp, this, &TThumbail::ItemMouseUp);
-    connect(item, &TThumbnailItem::DblClick, this, &TThumbail::ItemDblClick);
-    UpdateContentHeight();
-    item->UpdatePosition();
-    item->show();
+    Items.push_back(std::make_unique<TThumbnailItem>(this, m_thumbnailSize, Count()));
+    TThumbnailItem* item = Items.back().get();
+    item->ShowCaption = m_showCaption;
+    // A loader sizes and repaints the view once it is done (or once a slice of a listing is).
+    if (!Busy) {
+        UpdateContentHeight();
+        UpdateItem(item->Index);
+    }
     return item;
 }
 
 void TThumbail::ClearItems()
 {
+    if (m_listing) {
+        m_listing.reset();
+        m_listTimer->stop();
+        EndLoad();
+        SetStatusText(glimt::MsgI("msgObject", "%i1 objects", 0));
+    }
     LayoutEnabled = false;
-    for (TThumbnailItem* item : Items)
-        delete item;
     Items.clear();
     SelectedIndices.clear();
+    m_flagCount = 0;
+    m_source = nullptr;
+    m_readOrder.clear();
+    m_pictureBytes = 0;
+    m_pressedItem = -1;
+    m_bandRow0 = 0;
+    m_bandRow1 = -1;
     LayoutEnabled = true;
+    m_widestNeed = 0;
+    m_mostLines = 1;
     m_tileWidth = m_thumbnailSize;
     m_captionRows = 1;
     UpdateContentHeight();
+    viewport()->update();
 }
 
 void TThumbail::SelectIndex(int i)
@@ -280,6 +450,8 @@ void TThumbail::ShowSelectionStatus()
 void TThumbail::BeginLoad()
 {
     Busy = true;
+    m_resizedWhileBusy = false;
+    m_progressClock.start();
     setCursor(Qt::WaitCursor);
 }
 
@@ -287,6 +459,12 @@ void TThumbail::EndLoad()
 {
     Busy = false;
     unsetCursor();
+    UpdateContentHeight();
+    viewport()->update();
+    if (m_resizedWhileBusy) {
+        m_resizedWhileBusy = false;
+        emit TilesResized(this);
+    }
 }
 
 namespace {
@@ -302,10 +480,6 @@ public:
 private:
     TThumbail& m_view;
 };
-
-} // namespace
-
-namespace {
 
 QString Progress(const QString& format, int i1, int i2)
 {
@@ -347,25 +521,37 @@ QImage ShellPicture(const glimt::TShellIcons& shell, int index)
 
 } // namespace
 
+void TThumbail::ShowProgress(const QString& format, int i1, int i2)
+{
+    // A status bar repaints at once for each text: while a loader runs, a few a second.
+    if (!StatusBar || m_progressClock.elapsed() < 100)
+        return;
+    m_progressClock.restart();
+    SetStatusText(Progress(format, i1, i2));
+}
+
 void TThumbail::LoadIconImages(const TmyIcon& icon)
 {
     if (Busy)
         return;
     const QString progress = glimt::Msg("msgReadObject", "Reading object %i1 from %i2");
+    const int n = icon.Count();
     {
         LoadGuard busy(*this);
         ClearItems();
-        for (int i = 0; i < icon.Count(); ++i) {
-            const TmyImagePal& image = icon.Image(i);
-            TThumbnailItem* tile = AddItem();
-            tile->SetGraphic(OverWhite(image));
-            tile->SetCaption(glimt::ImageTileCaption(image));
-            tile->update();
-            SetStatusText(Progress(progress, i + 1, icon.Count()));
+        Items.reserve(std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            AddItem()->SetCaption(glimt::ImageTileCaption(icon.Image(i)));
+            ShowProgress(progress, i + 1, n);
         }
-        FitTilesToCaptions();
+        m_source = [icon = &icon](int i, QImage& graphic, int&, int&) {
+            if (i >= icon->Count())
+                return false;
+            graphic = OverWhite(icon->Image(i));
+            return true;
+        };
     }
-    SetStatusText(glimt::MsgI("msgObject", "%i1 objects", icon.Count()));
+    SetStatusText(glimt::MsgI("msgObject", "%i1 objects", n));
 }
 
 void TThumbail::LoadExeIcons(const QString& fileName)
@@ -373,47 +559,37 @@ void TThumbail::LoadExeIcons(const QString& fileName)
     if (Busy)
         return;
     const QString progress = glimt::Msg("msgReadObject", "Reading object %i1 from %i2");
-    // The file is read and parsed once for the whole listing.
-    glimt::TShellIcons shell;
-    shell.Load(fileName);
-    const int n = shell.Count();
-    m_listedIcons = glimt::ListExeIcons(shell);
+    // The file is read and parsed once: for the listing now and for the pictures later.
+    auto shell = std::make_shared<glimt::TShellIcons>();
+    shell->Load(fileName);
+    const int n = shell->Count();
     {
         LoadGuard busy(*this);
         ClearItems();
+        m_listedIcons = glimt::ListExeIcons(*shell);
+        Items.reserve(m_listedIcons.size());
+        const QString iconFormat = glimt::Msg("msgIcon", "Icon %i1");
         int k = 0;
         for (const glimt::TListedIcon& icon : m_listedIcons) {
-            TThumbnailItem* tile = AddItem();
-            tile->SetGraphic(ShellPicture(shell, icon.Index));
             ++k;
-            QString caption = glimt::MsgI("msgIcon", "Icon %i1", k);
+            QString caption = glimt::ReplaceOnce(iconFormat, QStringLiteral("%i1"), QString::number(k));
             if (icon.Images != -1)
                 caption += QStringLiteral(" (") + QString::number(icon.Images) + QLatin1Char(')');
-            tile->SetCaption(caption);
-            SetStatusText(Progress(progress, k, n));
+            AddItem()->SetCaption(caption);
+            ShowProgress(progress, k, n);
         }
-        FitTilesToCaptions();
+        std::vector<int> shown;
+        shown.reserve(m_listedIcons.size());
+        for (const glimt::TListedIcon& icon : m_listedIcons)
+            shown.push_back(icon.Index);
+        m_source = [shell, shown = std::move(shown)](int i, QImage& graphic, int&, int&) {
+            if (std::size_t(i) >= shown.size())
+                return false;
+            graphic = ShellPicture(*shell, shown[std::size_t(i)]);
+            return !graphic.isNull();
+        };
     }
     SetStatusText(glimt::MsgI("msgObject", "%i1 objects", n));
-}
-
-void TThumbail::LoadGifFrames(const QString& fileName, bool overImpose)
-{
-    if (Busy)
-        return;
-    try {
-        if (DetectImageFileType(fileName) != iftGif)
-            return;
-    } catch (const std::exception&) {
-        return;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw glimt::FileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()), fileName);
-    const QByteArray bytes = file.readAll();
-    const glimt::GifPicture gif = glimt::DecodeGif(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-    QCoreApplication::processEvents();
-    LoadGifFrames(gif, overImpose);
 }
 
 void TThumbail::LoadGifFrames(const glimt::GifPicture& gif, bool overImpose)
@@ -425,94 +601,361 @@ void TThumbail::LoadGifFrames(const glimt::GifPicture& gif, bool overImpose)
     {
         LoadGuard busy(*this);
         ClearItems();
+        Items.reserve(std::size_t(frames));
+        const QString frameFormat = glimt::Msg("msgFrame", "Frame %i1");
+        for (int i = 0; i < frames; ++i) {
+            AddItem()->SetCaption(glimt::ReplaceOnce(frameFormat, QStringLiteral("%i1"), QString::number(i + 1)));
+            ShowProgress(progress, i + 1, frames);
+        }
         // The frames are played onto a picture twice the tile's size (the tile smooths it
         // down), not onto the whole logical screen: a tile costs what it shows.
-        const glimt::GifSampling sampling = glimt::GifSampling::Fitting(gif, 2 * std::max(1, m_thumbnailSize - 10));
-        glimt::ForEachGifFrame(gif, overImpose, sampling, [&](int i, const TmyImage& picture) {
-            TThumbnailItem* tile = AddItem();
-            tile->SetGraphic(OverWhite(picture), gif.ScreenWidth, gif.ScreenHeight);
-            tile->SetCaption(glimt::MsgI("msgFrame", "Frame %i1", i + 1));
-            tile->update();
-            SetStatusText(Progress(progress, i + 1, frames));
-        });
-        FitTilesToCaptions();
+        auto frameSequence = std::make_shared<glimt::GifFrameSequence>(
+            gif, overImpose, glimt::GifSampling::Fitting(gif, 2 * std::max(1, m_thumbnailSize - 10)));
+        m_source = [frameSequence, gif = &gif](int i, QImage& graphic, int& width, int& height) {
+            if (std::size_t(i) >= gif->Frames.size())
+                return false;
+            graphic = OverWhite(frameSequence->Picture(i));
+            width = gif->ScreenWidth;
+            height = gif->ScreenHeight;
+            return true;
+        };
     }
     SetStatusText(glimt::MsgI("msgObject", "%i1 objects", frames));
 }
 
 void TThumbail::LoadFolder(const QString& folder)
 {
-    if (Busy)
+    // Another folder replaces the one being listed; another loader is left alone.
+    if (Busy && !m_listing)
         return;
+    m_listing.reset();
+    m_listTimer->stop();
     ClearSelection();
-    int tiles = 0;
-    {
-        LoadGuard busy(*this);
-        ClearItems();
-        // Escape stops this listing, not one from before it.
-        glimt::KeyState().ForgetEscapeTap();
-        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
-        for (const QFileInfo& entry : entries) {
-            if (IsEscDown())
-                break;
-            TImageFileType type = iftUnknown;
-            try {
-                type = DetectImageFileType(entry.absoluteFilePath());
-            } catch (const std::exception&) {
-                type = iftUnknown;
-            }
-            if (type == iftIco || type == iftBmp || type == iftJpeg || type == iftPng || type == iftGif) {
-                TThumbnailItem* tile = AddItem();
-                tile->SetFileName(entry.absoluteFilePath());
-                ++tiles;
-                if (type == iftIco) {
-                    // An icon the reader refuses leaves a blank tile with its file name.
-                    std::unique_ptr<TmyIcon> icon;
-                    if (TmyIcoIO(false).LoadFromFile(icon, entry.absoluteFilePath()) && icon && icon->Count() > 0)
-                        tile->SetGraphic(OverWhite(icon->Image(0)));
-                    tile->update();
-                    SetStatusText(glimt::Msg("msgSearch", "Searching image files... Press Esc to stop"));
-                    QCoreApplication::processEvents();
-                    continue;
-                }
-                int fullWidth = 0;
-                int fullHeight = 0;
-                const QImage picture =
-                    glimt::ReadPictureThumbnail(entry.absoluteFilePath(), m_thumbnailSize, fullWidth, fullHeight);
-                if (!picture.isNull())
-                    tile->SetGraphic(picture, fullWidth, fullHeight);
-                tile->update();
-            }
-            SetStatusText(glimt::Msg("msgSearch", "Searching image files... Press Esc to stop"));
-            QCoreApplication::processEvents();
+    ClearItems();
+    BeginLoad();
+    // Escape stops this listing, not one from before it.
+    glimt::InstallKeyStateFilter();
+    glimt::KeyState().ForgetEscapeTap();
+    m_listing = std::make_unique<FolderListing>();
+    m_listing->Folder = folder;
+    m_listing->Names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    m_listing->Kinds = std::make_shared<std::vector<TImageFileType>>();
+    m_source = [this, kinds = m_listing->Kinds](int i, QImage& graphic, int& width, int& height) {
+        if (std::size_t(i) >= kinds->size())
+            return false;
+        const QString& path = Items[std::size_t(i)]->FileName;
+        if ((*kinds)[std::size_t(i)] == iftIco) {
+            // An icon the reader refuses leaves a blank tile with its file name.
+            std::unique_ptr<TmyIcon> icon;
+            if (!TmyIcoIO(false).LoadFromFile(icon, path) || !icon || icon->Count() == 0)
+                return false;
+            graphic = OverWhite(icon->Image(0));
+            return true;
         }
-        FitTilesToCaptions();
+        graphic = glimt::ReadPictureThumbnail(path, m_thumbnailSize, width, height);
+        return !graphic.isNull();
+    };
+    SetStatusText(glimt::Msg("msgSearch", "Searching image files... Press Esc to stop"));
+    m_listTimer->start();
+}
+
+void TThumbail::ListSlice()
+{
+    if (!m_listing)
+        return;
+    if (IsEscDown()) {
+        StopListing();
+        return;
     }
-    SetStatusText(glimt::MsgI("msgObject", "%i1 objects", tiles));
+    FolderListing& listing = *m_listing;
+    const QDir dir(listing.Folder);
+    QElapsedTimer slice;
+    slice.start();
+    // A slice looks at files for a few milliseconds; the program's other events come between.
+    while (listing.Next < listing.Names.size() && slice.elapsed() < 15) {
+        const QString path = dir.filePath(listing.Names[listing.Next++]);
+        TImageFileType type = iftUnknown;
+        try {
+            type = DetectImageFileType(path);
+        } catch (const std::exception&) {
+            type = iftUnknown;
+        }
+        if (type == iftIco || type == iftBmp || type == iftJpeg || type == iftPng || type == iftGif) {
+            listing.Kinds->push_back(type);
+            AddItem()->SetFileName(path);
+        }
+    }
+    UpdateContentHeight();
+    viewport()->update();
+    if (listing.Next >= listing.Names.size()) {
+        StopListing();
+        return;
+    }
+    SetStatusText(glimt::Msg("msgSearch", "Searching image files... Press Esc to stop"));
+    m_listTimer->start();
+}
+
+void TThumbail::StopListing()
+{
+    if (!m_listing)
+        return;
+    m_listing.reset();
+    m_listTimer->stop();
+    EndLoad();
+    SetStatusText(glimt::MsgI("msgObject", "%i1 objects", Count()));
+    emit LoadFinished(this);
+}
+
+void TThumbail::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    // A listing nobody sees would go on writing into the status bar.
+    if (!event->spontaneous())
+        StopListing();
+}
+
+// --- pictures ---------------------------------------------------------------------------------
+
+void TThumbail::FitGraphic(TThumbnailItem& item, const QImage& graphic, int pictureWidth, int pictureHeight)
+{
+    item.PictureWidth = pictureWidth > 0 ? pictureWidth : graphic.width();
+    item.PictureHeight = pictureHeight > 0 ? pictureHeight : graphic.height();
+    const QSize fit = item.FitSize(graphic.width(), graphic.height(), graphic.height(), graphic.width());
+    if (fit.isEmpty())
+        item.Bitmap = QImage();
+    else
+        item.Bitmap = graphic.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void TThumbail::TakeGraphic(TThumbnailItem& item, const QImage& graphic, int width, int height, bool fromSource)
+{
+    if (item.m_fromSource)
+        m_pictureBytes -= std::size_t(item.Bitmap.sizeInBytes());
+    FitGraphic(item, graphic, width, height);
+    item.m_pictureRead = true;
+    item.m_fromSource = fromSource;
+    if (fromSource) {
+        m_pictureBytes += std::size_t(item.Bitmap.sizeInBytes());
+        m_readOrder.push_back(item.Index);
+    }
+    UpdateItem(item.Index);
+}
+
+bool TThumbail::ReadPicture(TThumbnailItem& item)
+{
+    item.m_pictureRead = true;
+    if (!m_source)
+        return false;
+    QImage graphic;
+    int width = 0;
+    int height = 0;
+    bool read = false;
+    try {
+        read = m_source(item.Index, graphic, width, height);
+    } catch (const std::exception&) {
+        // A picture that cannot be read leaves its tile blank.
+        read = false;
+    }
+    if (read)
+        TakeGraphic(item, graphic, width, height, true);
+    return read;
+}
+
+void TThumbail::DropPictures(int keepFirst, int keepLast)
+{
+    std::vector<int> kept;
+    std::size_t left = m_readOrder.size();
+    while (m_pictureBytes > PictureBudget && left-- > 0) {
+        const int i = m_readOrder.front();
+        m_readOrder.pop_front();
+        if (i >= Count() || !Items[std::size_t(i)]->m_fromSource)
+            continue;
+        if (i >= keepFirst && i < keepLast) {
+            kept.push_back(i);
+            continue;
+        }
+        TThumbnailItem& item = *Items[std::size_t(i)];
+        m_pictureBytes -= std::size_t(item.Bitmap.sizeInBytes());
+        item.Bitmap = QImage();
+        item.m_fromSource = false;
+        item.m_pictureRead = false;
+    }
+    m_readOrder.insert(m_readOrder.end(), kept.begin(), kept.end());
+}
+
+const QImage& TThumbail::Picture(int i)
+{
+    TThumbnailItem& item = *Items.at(std::size_t(i));
+    if (!item.m_pictureRead) {
+        ReadPicture(item);
+        DropPictures(i, i + 1);
+    }
+    return item.Bitmap;
+}
+
+// --- layout and painting --------------------------------------------------------------------
+
+void TThumbail::LayoutItems()
+{
+    if (!LayoutEnabled)
+        return;
+    UpdateContentHeight();
+    viewport()->update();
+}
+
+void TThumbail::UpdateContentHeight()
+{
+    const int content = Items.empty() ? 0 : Grid().ContentHeight(Count());
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, content - viewport()->height()));
+}
+
+void TThumbail::UpdateItem(int i)
+{
+    if (i < 0 || i >= Count())
+        return;
+    const QRect box = ItemRect(i);
+    if (box.intersects(viewport()->rect()))
+        viewport()->update(box);
+}
+
+void TThumbail::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (LayoutEnabled && size() != LastSize) {
+        LastSize = size();
+        LayoutItems();
+    }
+    UpdateContentHeight();
+}
+
+void TThumbail::scrollContentsBy(int, int)
+{
+    if (m_bandShown)
+        RubberBand->setGeometry(QRect(BandStart, m_bandEnd).normalized().translated(0, -verticalScrollBar()->value()));
+    viewport()->update();
+}
+
+void TThumbail::paintEvent(QPaintEvent* event)
+{
+    QPainter p(viewport());
+    const auto [first, last] = VisibleRange();
+    QElapsedTimer reading;
+    reading.start();
+    bool unread = false;
+    for (int i = first; i < last; ++i) {
+        const QRect box = ItemRect(i);
+        if (!box.intersects(event->rect()))
+            continue;
+        TThumbnailItem& item = *Items[std::size_t(i)];
+        if (!item.m_pictureRead && m_source) {
+            // Pictures are read as their tiles come into sight, a paint's worth at a time.
+            if (reading.elapsed() < PaintReadMs)
+                ReadPicture(item);
+            else
+                unread = true;
+        }
+        PaintItem(p, item, box);
+    }
+    DropPictures(first, last);
+    if (unread && !m_paintQueued) {
+        m_paintQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_paintQueued = false;
+            viewport()->update();
+        });
+    }
+}
+
+void TThumbail::PaintItem(QPainter& p, const TThumbnailItem& item, const QRect& box)
+{
+    p.save();
+    p.translate(box.topLeft());
+    const QPalette& pal = palette();
+    const QColor pen = item.Enabled && item.Selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid);
+    p.setPen(QPen(pen, item.Selected ? 3 : 1));
+    p.setBrush(Qt::white);
+    const int w = box.width();
+    const int h = box.height();
+    // The picture area above the caption strip (the whole tile without one).
+    const int strip = m_showCaption ? h - item.Size : 0;
+    const int ph = h - strip;
+    if (m_showCaption) {
+        if (item.Selected)
+            p.drawRoundedRect(QRect(1, 1, w - 3, ph - 3), 5, 5);
+        else
+            p.drawRoundedRect(QRect(0, 0, w - 1, ph - 1), 5, 5);
+        p.setPen(pen);
+        if (!item.Enabled)
+            p.fillRect(QRect(0, ph, w, strip), pal.color(QPalette::Window));
+        const QFontMetrics fm = p.fontMetrics();
+        int baseline = ph + 2 + fm.ascent();
+        for (const QString& line : item.ShownCaption()) {
+            p.drawText(QPoint((w - fm.horizontalAdvance(line)) / 2, baseline), line);
+            baseline += fm.height();
+        }
+    } else {
+        if (item.Selected)
+            p.drawRoundedRect(QRect(1, 1, w - 3, h - 3), 5, 5);
+        else
+            p.drawRoundedRect(QRect(0, 0, w - 1, h - 1), 5, 5);
+    }
+    if (!item.Bitmap.isNull()) {
+        const QSize fit = item.FitSize(item.Bitmap.width(), item.Bitmap.height(), item.PictureHeight, item.PictureWidth);
+        const int x = (w - fit.width() - 10) / 2;
+        const int y = (ph - fit.height() - 10) / 2;
+        p.drawImage(QRect(x + 5, y + 5, fit.width(), fit.height()), item.Bitmap);
+    }
+    p.restore();
+}
+
+bool TThumbail::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // A tile's hint is its caption.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int i = ItemAt(help->pos());
+        if (i >= 0 && !Items[std::size_t(i)]->Caption.isEmpty())
+            QToolTip::showText(help->globalPos(), Items[std::size_t(i)]->Caption, viewport(), ItemRect(i));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// --- selection ---------------------------------------------------------------------------------
+
+void TThumbail::SetFlag(TThumbnailItem& item, bool on)
+{
+    if (item.Selected == on)
+        return;
+    item.Selected = on;
+    m_flagCount += on ? 1 : -1;
+    UpdateItem(item.Index);
+}
+
+bool TThumbail::IsSelected(int i) const
+{
+    return i >= 0 && i < Count() && Items[std::size_t(i)]->m_committed;
 }
 
 int TThumbail::SelectionPos(int i) const
 {
-    for (std::size_t k = 0; k < SelectedIndices.size(); ++k)
-        if (SelectedIndices[k] == i)
-            return int(k);
-    return -1;
-}
-
-int TThumbail::SelectedCount() const
-{
-    int n = 0;
-    for (const TThumbnailItem* item : Items)
-        n += item->Selected ? 1 : 0;
-    return n;
+    if (!IsSelected(i))
+        return -1;
+    const auto at = std::find(SelectedIndices.begin(), SelectedIndices.end(), i);
+    return at == SelectedIndices.end() ? -1 : int(at - SelectedIndices.begin());
 }
 
 void TThumbail::SelectItem(int i)
 {
     if (i < 0 || i >= Count() || IsSelected(i))
         return;
-    Items[std::size_t(i)]->Selected = true;
-    Items[std::size_t(i)]->update();
+    TThumbnailItem& item = *Items[std::size_t(i)];
+    SetFlag(item, true);
+    item.m_committed = true;
     if (!ShiftHeld())
         AnchorIndex = i;
     SelectedIndices.push_back(i);
@@ -523,8 +966,9 @@ void TThumbail::DeselectItem(int i)
     const int pos = SelectionPos(i);
     if (pos < 0)
         return;
-    Items[std::size_t(i)]->Selected = false;
-    Items[std::size_t(i)]->update();
+    TThumbnailItem& item = *Items[std::size_t(i)];
+    SetFlag(item, false);
+    item.m_committed = false;
     SelectedIndices.erase(SelectedIndices.begin() + pos);
 }
 
@@ -540,8 +984,9 @@ void TThumbail::ClearSelection()
 {
     for (int i : SelectedIndices) {
         if (i >= 0 && i < Count()) {
-            Items[std::size_t(i)]->Selected = false;
-            Items[std::size_t(i)]->update();
+            TThumbnailItem& item = *Items[std::size_t(i)];
+            SetFlag(item, false);
+            item.m_committed = false;
         }
     }
     SelectedIndices.clear();
@@ -550,44 +995,11 @@ void TThumbail::ClearSelection()
 void TThumbail::RebuildSelection()
 {
     SelectedIndices.clear();
-    for (int i = 0; i < Count(); ++i)
-        if (Items[std::size_t(i)]->Selected)
-            SelectedIndices.push_back(i);
-}
-
-void TThumbail::LayoutItems()
-{
-    if (!LayoutEnabled)
-        return;
-    for (TThumbnailItem* item : Items)
-        item->UpdatePosition();
-    UpdateContentHeight();
-}
-
-void TThumbail::UpdateContentHeight()
-{
-    QWidget* area = widget();
-    if (!area)
-        return;
-    int bottom = 0;
-    for (const TThumbnailItem* item : Items)
-        bottom = std::max(bottom, item->geometry().bottom() + 1);
-    area->resize(viewport()->width(), std::max(bottom + 5, viewport()->height()));
-}
-
-void TThumbail::resizeEvent(QResizeEvent* event)
-{
-    QScrollArea::resizeEvent(event);
-    if (LayoutEnabled && size() != LastSize) {
-        LastSize = size();
-        LayoutItems();
+    for (const auto& item : Items) {
+        item->m_committed = item->Selected;
+        if (item->Selected)
+            SelectedIndices.push_back(item->Index);
     }
-    UpdateContentHeight();
-}
-
-void TThumbail::scrollContentsBy(int dx, int dy)
-{
-    QScrollArea::scrollContentsBy(dx, dy);
 }
 
 // --- mouse on a tile ---------------------------------------------------------------------
@@ -660,21 +1072,18 @@ void TThumbail::ItemMouseUp(TThumbnailItem* item, Qt::MouseButton button, Qt::Ke
     if (!MouseIsDown || Busy || SelectionMode == TSelectMode::smNone)
         return;
     MouseIsDown = false;
+    const int index = item->Index;
     if (button == Qt::LeftButton) {
         emit OnItemClicked(this);
-        // The click collapses a multiple selection to this tile after the event has fired.
-        if (SelectionMode == TSelectMode::smMultiple && !CtrlHeld() && !ShiftHeld()) {
+        // The click collapses a multiple selection to this tile after the event has fired
+        // (when the tiles are still there).
+        if (SelectionMode == TSelectMode::smMultiple && !CtrlHeld() && !ShiftHeld() && index < Count()) {
             ClearSelection();
-            ToggleItem(item->Index);
+            ToggleItem(index);
         }
     } else if (button == Qt::RightButton) {
         PopupAtCursor();
     }
-}
-
-void TThumbail::ItemDblClick(TThumbnailItem*)
-{
-    emit OnItemDblClicked(this);
 }
 
 void TThumbail::PopupAtCursor()
@@ -683,9 +1092,62 @@ void TThumbail::PopupAtCursor()
         PopupMenu->popup(QCursor::pos());
 }
 
-// --- mouse on empty space -------------------------------------------------------------------
+// --- mouse on the view: to the tile under it or to the empty space ----------------------------
 
 void TThumbail::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    // The first button down chooses what takes the mouse until every button is up again.
+    if (event->buttons() == event->button() || m_pressedItem >= Count())
+        m_pressedItem = ItemAt(pos);
+    if (m_pressedItem >= 0) {
+        const QPoint at = pos - ItemRect(m_pressedItem).topLeft();
+        ItemMouseDown(Items[std::size_t(m_pressedItem)].get(), event->button(), event->modifiers(), at.x(), at.y());
+    } else {
+        BoxMouseDown(event);
+    }
+}
+
+void TThumbail::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressedItem >= 0 && m_pressedItem < Count()) {
+        const QPoint at = event->position().toPoint() - ItemRect(m_pressedItem).topLeft();
+        ItemMouseMove(Items[std::size_t(m_pressedItem)].get(), event->buttons(), event->modifiers(), at.x(), at.y());
+    } else if (m_pressedItem < 0) {
+        BoxMouseMove(event);
+    }
+}
+
+void TThumbail::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int pressed = m_pressedItem;
+    if (event->buttons() == Qt::NoButton)
+        m_pressedItem = -1;
+    if (pressed >= 0) {
+        if (pressed < Count()) {
+            const QPoint at = event->position().toPoint() - ItemRect(pressed).topLeft();
+            ItemMouseUp(Items[std::size_t(pressed)].get(), event->button(), event->modifiers(), at.x(), at.y());
+        }
+    } else {
+        BoxMouseUp(event);
+    }
+}
+
+void TThumbail::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int i = ItemAt(event->position().toPoint());
+    if (i < 0) {
+        mousePressEvent(event);
+        return;
+    }
+    // The release that follows belongs to the tile.
+    m_pressedItem = i;
+    emit OnItemDblClicked(this);
+}
+
+// --- mouse on empty space -------------------------------------------------------------------
+
+void TThumbail::BoxMouseDown(QMouseEvent* event)
 {
     const EventModifiers held(*this, event->modifiers());
     setFocus();
@@ -707,8 +1169,12 @@ void TThumbail::mousePressEvent(QMouseEvent* event)
     case TSelectMode::smMultiple:
         if (!CtrlHeld() && !ShiftHeld() && !AlwaysSelected)
             ClearSelection();
-        BandStart = widget()->mapFrom(this, event->position().toPoint());
-        RubberBand->setGeometry(QRect(BandStart, QSize(0, 0)));
+        BandStart = event->position().toPoint() + QPoint(0, verticalScrollBar()->value());
+        m_bandEnd = BandStart;
+        m_bandRow0 = 0;
+        m_bandRow1 = -1;
+        m_bandShown = true;
+        RubberBand->setGeometry(QRect(event->position().toPoint(), QSize(0, 0)));
         RubberBand->raise();
         RubberBand->show();
         ShowSelectionStatus();
@@ -716,12 +1182,13 @@ void TThumbail::mousePressEvent(QMouseEvent* event)
     }
 }
 
-void TThumbail::mouseMoveEvent(QMouseEvent* event)
+void TThumbail::BoxMouseMove(QMouseEvent* event)
 {
     const EventModifiers held(*this, event->modifiers());
-    if (!MouseIsDown || Busy || SelectionMode != TSelectMode::smMultiple || !event->buttons().testFlag(Qt::LeftButton))
+    if (!MouseIsDown || Busy || SelectionMode != TSelectMode::smMultiple || !event->buttons().testFlag(Qt::LeftButton)
+        || !m_bandShown)
         return;
-    QPoint p = viewport()->mapFrom(this, event->position().toPoint());
+    QPoint p = event->position().toPoint();
     p.setX(std::clamp(p.x(), 0, viewport()->width() - 1));
     QScrollBar* bar = verticalScrollBar();
     if (p.y() < 0) {
@@ -731,23 +1198,47 @@ void TThumbail::mouseMoveEvent(QMouseEvent* event)
         bar->setValue(std::min(ScrollLimit, bar->value() + p.y() - viewport()->height() + 1));
         p.setY(viewport()->height() - 1);
     }
-    const QPoint cursor = widget()->mapFrom(viewport(), p);
-    const QRect band = QRect(BandStart, cursor).normalized();
-    RubberBand->setGeometry(band);
-    const bool ctrl = CtrlHeld();
-    for (int i = 0; i < Count(); ++i) {
-        TThumbnailItem* tile = Items[std::size_t(i)];
-        const bool committed = IsSelected(i);
-        const bool flag = RectsTouch(tile->geometry(), band) ? (ctrl ? !committed : true) : committed;
-        if (tile->Selected != flag) {
-            tile->Selected = flag;
-            tile->update();
-        }
-    }
+    m_bandEnd = p + QPoint(0, bar->value());
+    RubberBand->setGeometry(QRect(BandStart, m_bandEnd).normalized().translated(0, -bar->value()));
+    BandMove(m_bandEnd);
     ShowSelectionStatus();
 }
 
-void TThumbail::mouseReleaseEvent(QMouseEvent* event)
+void TThumbail::BandMove(QPoint cursor)
+{
+    const QRect band = QRect(BandStart, cursor).normalized();
+    const int n = Count();
+    if (n == 0)
+        return;
+    const glimt::TileGrid grid = Grid();
+    const int stride = grid.Height + 5;
+    // The rows whose tiles may touch the band (sharing an edge counts), one to spare each way.
+    const int lastRow = grid.Rows(n) - 1;
+    const int row0 = std::clamp((band.top() - 5 - grid.Height) / stride - 1, 0, lastRow);
+    const int row1 = std::clamp((band.bottom() - 5) / stride + 1, 0, lastRow);
+    const bool ctrl = CtrlHeld();
+    // Tiles the band touches are flagged (with Ctrl: inverted); every other tile shows its
+    // committed state, which only the tiles of the rows the band touched before can lack.
+    const auto apply = [&](int r0, int r1) {
+        for (int row = r0; row <= r1; ++row) {
+            const int from = row * grid.Columns;
+            const int to = std::min(n, from + grid.Columns);
+            for (int i = from; i < to; ++i) {
+                TThumbnailItem& item = *Items[std::size_t(i)];
+                const QRect box(grid.Position(i), QSize(grid.Width, grid.Height));
+                const bool committed = item.m_committed;
+                SetFlag(item, RectsTouch(box, band) ? (ctrl ? !committed : true) : committed);
+            }
+        }
+    };
+    if (m_bandRow1 >= m_bandRow0)
+        apply(std::min(m_bandRow0, lastRow), std::min(m_bandRow1, lastRow));
+    apply(row0, row1);
+    m_bandRow0 = row0;
+    m_bandRow1 = row1;
+}
+
+void TThumbail::BoxMouseUp(QMouseEvent* event)
 {
     const EventModifiers held(*this, event->modifiers());
     emit OnClick(this);
@@ -760,6 +1251,7 @@ void TThumbail::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         if (SelectionMode == TSelectMode::smMultiple) {
             RubberBand->hide();
+            m_bandShown = false;
             RebuildSelection();
             emit OnItemClicked(this);
             ShowSelectionStatus();

@@ -2,17 +2,24 @@
 #include "editor/KeyState.h"
 #include "editor/thumbnailitem.h"
 
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMimeData>
-#include <functional>
 #include <QPoint>
 #include <QPointer>
-#include <QScrollArea>
 #include <QSize>
+
+#include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QMenu;
 class QRubberBand;
+class QPainter;
 class QStatusBar;
+class QTimer;
 class TmyIcon;
 class TmyImagePal;
 
@@ -31,7 +38,13 @@ struct TListedIcon {
 
 // A scrolling view of square tiles with single, multiple and rubber-band selection, filled
 // by its loaders. Items and SelectedIndices are read directly by the view's users.
-class TThumbail : public QScrollArea {
+//
+// The view costs what it shows, not what it holds: the tiles are plain records in one grid of
+// equal boxes, and the view paints those that meet its viewport, hit-tests the mouse to them
+// and reads or renders a tile's picture when the tile is first painted. The loaders list
+// their tiles at once (captions only); the pictures of tiles read this way are kept up to a
+// bounded amount and dropped again, farthest from sight first, when more are read.
+class TThumbail : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TThumbail(QWidget* parent = nullptr);
@@ -49,13 +62,17 @@ public:
     void SetEnabled(bool enabled);
 
     // Tiles in index order, owned by the view.
-    std::vector<TThumbnailItem*> Items;
+    std::vector<std::unique_ptr<TThumbnailItem>> Items;
     // Selected tile indices in the order they were selected (index order after a band).
     std::vector<int> SelectedIndices;
     int AnchorIndex = 0;
+    // A loader runs (a folder listing may run on behind LoadFolder): the loaders and the
+    // mouse's selecting do nothing meanwhile.
     bool Busy = false;
     bool MouseIsDown = false;
+    // Where the left button went down on a tile, in the tile's coordinates.
     QPoint DownPos;
+    // Where a rubber band started, in content coordinates.
     QPoint BandStart;
     QRubberBand* RubberBand = nullptr;
     int ScrollLimit = 0;
@@ -63,6 +80,7 @@ public:
     bool LayoutEnabled = true;
 
     TThumbnailItem* AddItem();
+    // Removes every tile and stops a folder listing that runs.
     void ClearItems();
     int Count() const { return int(Items.size()); }
     void SelectIndex(int i);
@@ -71,31 +89,39 @@ public:
     void BeginLoad();
     void EndLoad();
 
-    // The images of an icon document, rendered over white, captioned "WxH - depth".
+    // The images of an icon document, rendered over white when their tiles are painted,
+    // captioned "WxH - depth". The icon must stay until the view is cleared or loaded again.
     void LoadIconImages(const TmyIcon& icon);
     // The icons of an executable or library (or any file the shell draws icons of). The file
     // is read once; ListedIcons() then tells which icon each tile stands for.
     void LoadExeIcons(const QString& fileName);
     // The icons the last LoadExeIcons listed, in tile order (see glimt::ListExeIcons).
     const std::vector<glimt::TListedIcon>& ListedIcons() const { return m_listedIcons; }
-    // The frames of a GIF file over white; with `overImpose` each tile shows the frames up to
-    // its own played one after the other (each earlier frame's disposal applied), as the frame
-    // picker imports them. A file that is not a GIF changes nothing.
-    void LoadGifFrames(const QString& fileName, bool overImpose);
-    // The same from a GIF decoded already.
+    // The frames of a decoded GIF over white; with `overImpose` each tile shows the frames up
+    // to its own played one after the other (each earlier frame's disposal applied), as the
+    // frame picker imports them. The GIF must stay until the view is cleared or loaded again.
     void LoadGifFrames(const glimt::GifPicture& gif, bool overImpose);
-    // The icon and picture files of a folder, each tile carrying its file name.
+    // The icon and picture files of a folder, each tile carrying its file name. Returns at
+    // once: the folder is listed behind it, a slice at a time between the program's other
+    // events, with "Searching image files... Press Esc to stop" in the status bar and the
+    // view Busy, until it is done or Escape stops it; then LoadFinished. A call while a
+    // listing runs stops that listing and lists the new folder.
     void LoadFolder(const QString& folder);
+    // A folder listing runs.
+    bool Listing() const { return m_listing != nullptr; }
+
+    // Tile i's picture, read or rendered now when it has not been yet.
+    const QImage& Picture(int i);
 
     int SelectionPos(int i) const;
-    bool IsSelected(int i) const { return SelectionPos(i) != -1; }
-    int SelectedCount() const;
+    bool IsSelected(int i) const;
+    int SelectedCount() const { return m_flagCount; }
     void SelectItem(int i);
     void DeselectItem(int i);
     void ToggleItem(int i);
     void ClearSelection();
     void RebuildSelection();
-    // Re-places every tile (after a resize, scroll or a change of tile size).
+    // Re-places the tiles (after a resize or a change of tile size).
     void LayoutItems();
     // The width of the view's tiles: ThumbnailSize, or with captions shown as much wider as
     // the widest caption the program made itself needs (image formats, icon and frame
@@ -104,13 +130,35 @@ public:
     // The lines of the view's caption strips: as many as its longest caption needs at
     // TileWidth (1 without captions).
     int CaptionRows() const;
-    // Sizes every tile for the captions it now carries, in the view's present font, so that
+    // The box every tile of the view takes.
+    QSize TileSize() const;
+    // Tile i's box in content coordinates (the view scrolled to its top).
+    QRect TileRect(int i) const;
+    // Tile i's box in the viewport's coordinates, as far as the view is scrolled now.
+    QRect ItemRect(int i) const;
+    // The tile under `pos` (viewport coordinates), or -1.
+    int ItemAt(QPoint pos) const;
+    // Measures every caption again in the view's present font and sizes the tiles so that
     // each reads whole.
     void FitTilesToCaptions();
     // Scrolls the view so that tile `i` is seen whole, when it is not.
     void ScrollToItem(int i);
+    // Repaints tile i where the view shows it.
+    void UpdateItem(int i);
     // A right press on a tile selects it as a left press does before the pop-up menu opens.
     bool RightClickSelects = false;
+
+    // The most bytes of pictures read on demand that the view keeps; past it, those of tiles
+    // out of sight are dropped (and read again when they are painted again).
+    std::size_t PictureBudget = std::size_t(48) << 20;
+    // How long one paint may spend reading pictures; the tiles it leaves are read by the next.
+    int PaintReadMs = 40;
+
+    // Small: the windows lay the view out in the room they give it.
+    QSize sizeHint() const override;
+
+    // Fits `graphic` into the tile's Bitmap as SetGraphic does.
+    static void FitGraphic(TThumbnailItem& item, const QImage& graphic, int pictureWidth, int pictureHeight);
 
 signals:
     void OnItemClicked(TThumbail* sender);
@@ -120,42 +168,103 @@ signals:
     void OnStartDrag(TThumbail* sender);
     // The tiles took another size for their captions.
     void TilesResized(TThumbail* sender);
+    // A folder listing ended: done, stopped by Escape, or by another LoadFolder.
+    void LoadFinished(TThumbail* sender);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Each notch of the wheel moves the view one line of 50 pixels.
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    friend class TThumbnailItem;
+    friend class EventModifiers;
+    struct FolderListing;
+    // What a loader leaves for reading tile pictures later: true with the graphic and the
+    // source's own size, false when the tile has no picture.
+    using PictureSource = std::function<bool(int index, QImage& graphic, int& width, int& height)>;
+
     void ItemMouseDown(TThumbnailItem* item, Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
     void ItemMouseMove(TThumbnailItem* item, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int x, int y);
     void ItemMouseUp(TThumbnailItem* item, Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
+    void BoxMouseDown(QMouseEvent* event);
+    void BoxMouseMove(QMouseEvent* event);
+    void BoxMouseUp(QMouseEvent* event);
     // Shift and Ctrl as of the mouse event being handled; the keyboard's state outside one.
     bool ShiftHeld() const;
     bool CtrlHeld() const;
-    void ItemDblClick(TThumbnailItem* item);
     void PopupAtCursor();
     void UpdateContentHeight();
-    // Width a tile's caption needs on one line (0 for a file name, which wraps).
-    int CaptionWidthNeed(const TThumbnailItem* item) const;
+    glimt::TileGrid Grid() const;
+    // Tiles [first, last) that meet the viewport.
+    std::pair<int, int> VisibleRange() const;
+    void PaintItem(QPainter& p, const TThumbnailItem& item, const QRect& box);
+    // The selection flag drawn, counted.
+    void SetFlag(TThumbnailItem& item, bool on);
+    // Width a tile's caption needs on one line (0 for a file name, which wraps), cached.
+    int CaptionWidthNeed(TThumbnailItem& item);
+    int CaptionLineCount(TThumbnailItem& item);
+    // The widest need and the most lines of all captions; `again` measures every one anew.
+    int WidestNeed(bool again);
+    int MostLines(bool again);
     void ItemCaptionChanged(TThumbnailItem* item);
+    // Sets the tile box from the measured captions; TilesResized when it changed (once a
+    // loader is done, while one runs).
+    void ApplyCaptionBox(int width, int rows);
+    // The progress text of a loader, a few times a second at most.
+    void ShowProgress(const QString& format, int i1, int i2);
+    void TakeGraphic(TThumbnailItem& item, const QImage& graphic, int width, int height, bool fromSource);
+    bool ReadPicture(TThumbnailItem& item);
+    void DropPictures(int keepFirst, int keepLast);
+    void ListSlice();
+    // Ends a folder listing: the final count in the status bar, LoadFinished.
+    void StopListing();
+    void BandMove(QPoint cursor);
 
     int m_thumbnailSize = 0;
     bool m_showCaption = false;
-    // What FitTilesToCaptions gave the tiles last.
+    // The tile box the captions gave.
     int m_tileWidth = 0;
     int m_captionRows = 1;
+    // The widest need and the most lines of the measured captions; every caption is measured
+    // again when the font, the tile size or the captions' showing change.
+    int m_widestNeed = 0;
+    int m_mostLines = 1;
+    bool m_captionsMeasured = false;
+    // Caption widths by their shape (digits as the widest one), in the present font.
+    QHash<QString, int> m_needByShape;
+    QChar m_widestDigit;
+    int m_lineHeight = 0;
+    int m_flagCount = 0;
     Qt::KeyboardModifiers m_eventMods;
     bool m_inMouseEvent = false;
     bool m_wheelDetached = false; // a button is down on empty space
     int m_wheelAngle = 0;         // wheel turn not yet worth a notch, in eighths of a degree
+    int m_pressedItem = -1;       // the tile the button went down on, which takes its moves
+    bool m_bandShown = false;
+    QPoint m_bandEnd; // the band's other corner, content coordinates
+    bool m_resizedWhileBusy = false;
+    // Rows of tiles the band touched at its last move, [first, last] (empty when last < first).
+    int m_bandRow0 = 0;
+    int m_bandRow1 = -1;
     std::vector<glimt::TListedIcon> m_listedIcons;
-    friend class EventModifiers;
+    PictureSource m_source;
+    // Tiles whose pictures came from the source, in the order they were read.
+    std::deque<int> m_readOrder;
+    std::size_t m_pictureBytes = 0;
+    bool m_paintQueued = false;
+    std::unique_ptr<FolderListing> m_listing;
+    QTimer* m_listTimer = nullptr;
+    QElapsedTimer m_progressClock;
 };
 
 // What a drag of tiles carries: the view it started from, whose SelectedIndices the drop

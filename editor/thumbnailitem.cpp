@@ -1,39 +1,62 @@
 #include "editor/thumbnailitem.h"
 
-#include <QAbstractScrollArea>
-#include <QEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
+#include "editor/thumbnail.h"
+
+#include <QFontMetrics>
 
 namespace glimt {
 
-QPoint TilePosition(int parentWidth, int scrollBarWidth, int w, int h, int index)
+TileGrid::TileGrid(int parentWidth, int scrollBarWidth, int w, int h)
+    : Width(w)
+    , Height(h)
 {
     const int a = parentWidth - scrollBarWidth - 4;
-    const int columns = std::max(1, a / (w + 5));
-    const int gap = (a - columns * w) / columns;
-    const int left = (index % columns) * (w + gap) + (gap < 10 ? 5 : gap / 2);
-    const int top = (index / columns) * (h + 5) + 5;
-    return QPoint(left, top);
+    Columns = std::max(1, a / (w + 5));
+    Gap = (a - Columns * w) / Columns;
+    Margin = Gap < 10 ? 5 : Gap / 2;
+}
+
+QPoint TileGrid::Position(int index) const
+{
+    return QPoint((index % Columns) * (Width + Gap) + Margin, (index / Columns) * (Height + 5) + 5);
+}
+
+int TileGrid::IndexAt(QPoint p, int count) const
+{
+    // Floor division, so that points left of or above the first tile find none.
+    const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int column = floorDiv(p.x() - Margin, Width + Gap);
+    const int row = floorDiv(p.y() - 5, Height + 5);
+    if (column < 0 || column >= Columns || row < 0)
+        return -1;
+    const std::int64_t index = std::int64_t(row) * Columns + column;
+    if (index >= count)
+        return -1;
+    const QPoint at = Position(int(index));
+    return p.x() < at.x() + Width && p.y() < at.y() + Height ? int(index) : -1;
+}
+
+QPoint TilePosition(int parentWidth, int scrollBarWidth, int w, int h, int index)
+{
+    return TileGrid(parentWidth, scrollBarWidth, w, h).Position(index);
 }
 
 } // namespace glimt
 
-TThumbnailItem::TThumbnailItem(QWidget* parent, int size, int index)
-    : QWidget(parent)
+TThumbnailItem::TThumbnailItem(TThumbail* view, int size, int index)
+    : Size(size)
     , Index(index)
+    , m_view(view)
 {
-    SetThumbnailSize(size);
 }
 
 void TThumbnailItem::SetCaption(const QString& text)
 {
-    const bool changed = text != Caption;
+    if (text == Caption)
+        return;
     Caption = text;
-    setToolTip(text);
-    if (changed)
-        emit CaptionChanged(this);
+    if (m_view)
+        m_view->ItemCaptionChanged(this);
 }
 
 void TThumbnailItem::SetFileName(const QString& path)
@@ -46,30 +69,50 @@ void TThumbnailItem::SetFileName(const QString& path)
 void TThumbnailItem::SetThumbnailSize(int n)
 {
     Size = n;
-    Fit();
 }
 
 void TThumbnailItem::SetShowCaption(bool b)
 {
-    if (b == ShowCaption)
-        return;
     ShowCaption = b;
-    Fit();
 }
 
-void TThumbnailItem::SetCaptionBox(int minWidth, int rows)
+void TThumbnailItem::SetEnabled(bool b)
 {
-    rows = std::max(1, rows);
-    if (minWidth == MinWidth && rows == CaptionRows)
-        return;
-    MinWidth = minWidth;
-    CaptionRows = rows;
-    Fit();
+    Enabled = b;
+    update();
+}
+
+QFont TThumbnailItem::font() const
+{
+    return m_view ? m_view->font() : QFont();
+}
+
+int TThumbnailItem::CaptionRows() const
+{
+    return m_view ? m_view->CaptionRows() : 1;
 }
 
 int TThumbnailItem::CaptionHeight() const
 {
-    return std::max(20, CaptionRows * fontMetrics().height() + 4);
+    return std::max(20, CaptionRows() * QFontMetrics(font()).height() + 4);
+}
+
+QSize TThumbnailItem::size() const
+{
+    if (m_view)
+        return m_view->TileSize();
+    return ShowCaption ? QSize(Size, Size + CaptionHeight()) : QSize(Size, Size);
+}
+
+QRect TThumbnailItem::geometry() const
+{
+    return m_view ? m_view->TileRect(Index) : QRect(QPoint(0, 0), size());
+}
+
+void TThumbnailItem::update() const
+{
+    if (m_view)
+        m_view->UpdateItem(Index);
 }
 
 namespace {
@@ -123,40 +166,15 @@ QStringList TThumbnailItem::CaptionLines(const QString& text, int width) const
 
 QStringList TThumbnailItem::ShownCaption() const
 {
+    const int rows = CaptionRows();
     QStringList lines = CaptionLines(Caption, width());
-    if (lines.size() > CaptionRows) {
+    if (lines.size() > rows) {
         // The last line takes what is left, shortened with "...".
-        const QString rest = lines.mid(CaptionRows - 1).join(QString());
-        lines = lines.mid(0, CaptionRows - 1);
+        const QString rest = lines.mid(rows - 1).join(QString());
+        lines = lines.mid(0, rows - 1);
         lines.append(FitCaption(rest));
     }
     return lines;
-}
-
-void TThumbnailItem::Fit()
-{
-    if (ShowCaption)
-        resize(std::max(Size, MinWidth), Size + CaptionHeight());
-    else
-        resize(Size, Size);
-    UpdatePosition();
-}
-
-void TThumbnailItem::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        Fit();
-        if (ShowCaption)
-            emit CaptionChanged(this);
-    }
-}
-
-void TThumbnailItem::SetEnabled(bool b)
-{
-    Enabled = b;
-    setEnabled(b);
-    update();
 }
 
 QSize TThumbnailItem::FitSize(int graphicWidth, int graphicHeight, int origH, int origW) const
@@ -180,108 +198,24 @@ QSize TThumbnailItem::FitSize(int graphicWidth, int graphicHeight, int origH, in
 
 void TThumbnailItem::SetGraphic(const QImage& graphic, int pictureWidth, int pictureHeight)
 {
-    PictureWidth = pictureWidth > 0 ? pictureWidth : graphic.width();
-    PictureHeight = pictureHeight > 0 ? pictureHeight : graphic.height();
-    const QSize fit = FitSize(graphic.width(), graphic.height(), graphic.height(), graphic.width());
-    if (fit.isEmpty())
-        Bitmap = QImage();
+    if (m_view)
+        m_view->TakeGraphic(*this, graphic, pictureWidth, pictureHeight, false);
     else
-        Bitmap = graphic.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    update();
+        TThumbail::FitGraphic(*this, graphic, pictureWidth, pictureHeight);
 }
 
 QString TThumbnailItem::FitCaption(const QString& text) const
 {
     const QFontMetrics fm(font());
-    if (fm.horizontalAdvance(text) <= width())
+    const int w = width();
+    if (fm.horizontalAdvance(text) <= w)
         return text;
     QString t = text;
     const QString dots = QStringLiteral("...");
     while (!t.isEmpty()) {
         t.chop(1);
-        if (fm.horizontalAdvance(t + dots) < width())
+        if (fm.horizontalAdvance(t + dots) < w)
             break;
     }
     return t + dots;
-}
-
-void TThumbnailItem::UpdatePosition()
-{
-    QWidget* parent = parentWidget();
-    if (!parent)
-        return;
-    // Tiles live on the view's content widget, which the view scrolls; the grid follows the
-    // width of the view itself.
-    QWidget* view = parent;
-    for (QWidget* w = parent; w; w = w->parentWidget()) {
-        if (qobject_cast<QAbstractScrollArea*>(w)) {
-            view = w;
-            break;
-        }
-    }
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    move(glimt::TilePosition(view->width(), bar, width(), height(), Index));
-}
-
-void TThumbnailItem::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    const QPalette& pal = palette();
-    const QColor pen = Enabled && Selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid);
-    p.setPen(QPen(pen, Selected ? 3 : 1));
-    p.setBrush(Qt::white);
-    const int w = width();
-    const int h = height();
-    // The picture area above the caption strip (the whole tile without one).
-    const int strip = ShowCaption ? h - Size : 0;
-    const int ph = h - strip;
-    if (ShowCaption) {
-        if (Selected)
-            p.drawRoundedRect(QRect(1, 1, w - 3, ph - 3), 5, 5);
-        else
-            p.drawRoundedRect(QRect(0, 0, w - 1, ph - 1), 5, 5);
-        p.setPen(pen);
-        if (!Enabled)
-            p.fillRect(QRect(0, ph, w, strip), pal.color(QPalette::Window));
-        const QFontMetrics fm = p.fontMetrics();
-        int baseline = ph + 2 + fm.ascent();
-        for (const QString& line : ShownCaption()) {
-            p.drawText(QPoint((w - fm.horizontalAdvance(line)) / 2, baseline), line);
-            baseline += fm.height();
-        }
-    } else {
-        if (Selected)
-            p.drawRoundedRect(QRect(1, 1, w - 3, h - 3), 5, 5);
-        else
-            p.drawRoundedRect(QRect(0, 0, w - 1, h - 1), 5, 5);
-    }
-    if (!Bitmap.isNull()) {
-        const QSize fit = FitSize(Bitmap.width(), Bitmap.height(), PictureHeight, PictureWidth);
-        const int x = (w - fit.width() - 10) / 2;
-        const int y = (ph - fit.height() - 10) / 2;
-        p.drawImage(QRect(x + 5, y + 5, fit.width(), fit.height()), Bitmap);
-    }
-}
-
-void TThumbnailItem::mousePressEvent(QMouseEvent* e)
-{
-    const QPoint p = e->position().toPoint();
-    emit MouseDown(this, e->button(), e->modifiers(), p.x(), p.y());
-}
-
-void TThumbnailItem::mouseMoveEvent(QMouseEvent* e)
-{
-    const QPoint p = e->position().toPoint();
-    emit MouseMove(this, e->buttons(), e->modifiers(), p.x(), p.y());
-}
-
-void TThumbnailItem::mouseReleaseEvent(QMouseEvent* e)
-{
-    const QPoint p = e->position().toPoint();
-    emit MouseUp(this, e->button(), e->modifiers(), p.x(), p.y());
-}
-
-void TThumbnailItem::mouseDoubleClickEvent(QMouseEvent*)
-{
-    emit DblClick(this);
 }

@@ -152,6 +152,69 @@ void GifComposer::Clear()
     m_underFrame = -1;
 }
 
+void GifComposer::Restore(TmyImage picture)
+{
+    m_picture = std::move(picture);
+    m_underFrame = -1;
+    m_under = TmyImage();
+}
+
+GifFrameSequence::GifFrameSequence(const GifPicture& gif, bool overimpose, GifSampling sampling, std::size_t budgetBytes)
+    : m_gif(gif)
+    , m_overimpose(overimpose)
+    , m_composer(gif, std::move(sampling))
+{
+    const std::uint64_t frames = gif.Frames.size();
+    const std::uint64_t pictureBytes = std::uint64_t(m_composer.Picture().Width()) * std::uint64_t(m_composer.Picture().Height())
+        * sizeof(TmyPixel);
+    // At least 16 frames apart: tiny pictures are not worth keeping more often.
+    const std::uint64_t budget = std::max<std::uint64_t>(budgetBytes, 1);
+    m_interval = int(std::clamp<std::uint64_t>((frames * pictureBytes + budget - 1) / budget, 16, std::max<std::uint64_t>(frames, 16)));
+    const std::size_t keptCount = std::size_t(frames / std::uint64_t(m_interval) + 1);
+    m_kept.resize(keptCount);
+}
+
+TmyImage GifFrameSequence::Picture(int frame)
+{
+    FrameAt(m_gif, frame);
+    if (!m_overimpose) {
+        m_composer.Clear();
+        m_composer.Draw(frame, false);
+        ++m_drawn;
+        return m_composer.Picture();
+    }
+    // From the nearest kept picture at or before the frame, unless the composer is nearer.
+    std::size_t slot = std::size_t(frame / m_interval);
+    while (slot > 0 && !m_kept[slot])
+        --slot;
+    const int keptAt = int(slot) * m_interval;
+    if (m_next < 0 || m_next > frame || m_next < keptAt) {
+        if (m_kept[slot])
+            m_composer.Restore(*m_kept[slot]);
+        else
+            m_composer.Clear(); // slot 0: the empty picture before the first frame
+        m_next = keptAt;
+    }
+    const auto keep = [this] {
+        const std::size_t s = std::size_t(m_next / m_interval);
+        if (m_next % m_interval == 0 && !m_kept[s])
+            m_kept[s] = m_composer.Picture();
+    };
+    for (; m_next < frame; ++m_next) {
+        keep();
+        m_composer.Draw(m_next);
+        m_composer.Dispose(m_next);
+        ++m_drawn;
+    }
+    keep();
+    m_composer.Draw(frame);
+    ++m_drawn;
+    TmyImage picture = m_composer.Picture();
+    m_composer.Dispose(frame);
+    m_next = frame + 1;
+    return picture;
+}
+
 void ComposeGifFrame(TmyImage& bitmap, const GifPicture& gif, int frameIndex)
 {
     const GifFrame& f = FrameAt(gif, frameIndex);

@@ -3,6 +3,7 @@
 #include "engine/MyImage.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace glimt {
@@ -49,6 +50,9 @@ public:
     void Dispose(int frame);
     // Back to (0, 0, 0, 0) everywhere.
     void Clear();
+    // Goes on from `picture` (one this composer made, of its sampling) as between two frames:
+    // the next frame is drawn over it.
+    void Restore(TmyImage picture);
     const TmyImage& Picture() const { return m_picture; }
     TmyImage TakePicture() { return std::move(m_picture); }
 
@@ -64,6 +68,36 @@ private:
     TmyImage m_picture;
     TmyImage m_under;        // the part under the last frame drawn, when it restores
     int m_underFrame = -1;   // which frame m_under belongs to
+};
+
+// The pictures of a GIF's frames asked for in any order, each what ComposeGifFrames(gif, k,
+// overimpose, sampling) gives, without playing every frame before k again for each: while the
+// frames are played, the picture is kept at every Interval()-th frame (an interval so long
+// that the kept pictures take at most `budgetBytes` together), and a picture asked for right
+// after an earlier one goes on from where that one stopped. So a picture costs at most
+// Interval() frames drawn beyond its own, and asking for frames in ascending order costs one
+// frame each. The GIF must outlive the sequence.
+class GifFrameSequence {
+public:
+    GifFrameSequence(const GifPicture& gif, bool overimpose, GifSampling sampling, std::size_t budgetBytes = 32u << 20);
+
+    // The picture shown at frame `frame`. Throws std::out_of_range for a frame the GIF lacks.
+    TmyImage Picture(int frame);
+    int Interval() const { return m_interval; }
+    // How many frames have been drawn so far (what the pictures cost).
+    std::int64_t FramesDrawn() const { return m_drawn; }
+
+private:
+    const GifPicture& m_gif;
+    bool m_overimpose;
+    GifComposer m_composer;
+    int m_interval = 1;
+    // The frame the composer's picture waits for (every earlier one played and disposed); -1
+    // when its picture is of no use to go on from.
+    int m_next = -1;
+    // Kept pictures: number s is the picture before frame s * m_interval is drawn.
+    std::vector<std::optional<TmyImage>> m_kept;
+    std::int64_t m_drawn = 0;
 };
 
 // Draws frame `frameIndex` of the GIF onto `bitmap` (which has the logical screen's size), as

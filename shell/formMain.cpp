@@ -577,8 +577,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmMain::SetStatusText(int panel, const QString& text)
 {
-    if (panel == 0)
-        m_statusPanel->setText(text);
+    if (panel != 0)
+        return;
+    // Panel 0 is shared: the read-out of what lies under the mouse replaces a text the
+    // explorer's thumbnails left there (which would otherwise cover it for good).
+    statusBar()->clearMessage();
+    m_statusPanel->setText(text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -211,8 +211,11 @@ TEST(TfrmDesk, TheSideBarWidensForItsScrollBarAndItsCaptionsWhenTheyCome)
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(desk.pnlSideBar->width(), desk.Thumbnails->TileWidth() + 13 + bar->width());
     const int barLeft = bar->mapTo(desk.pnlSideBar, QPoint(0, 0)).x();
-    for (const TThumbnailItem* item : desk.Thumbnails->Items)
-        EXPECT_LE(item->mapTo(desk.pnlSideBar, QPoint(item->width(), 0)).x(), barLeft) << "the tiles lie beside the bar";
+    for (int i = 0; i < desk.Thumbnails->Count(); ++i) {
+        const QRect box = desk.Thumbnails->ItemRect(i);
+        EXPECT_LE(desk.Thumbnails->viewport()->mapTo(desk.pnlSideBar, QPoint(box.left() + box.width(), 0)).x(), barLeft)
+            << "the tiles lie beside the bar";
+    }
 
     // Back to two images: the bar goes and the side bar narrows again.
     *desk.Icon = IconOf({{32, 32, 32}, {16, 16, 4}});
@@ -235,10 +238,11 @@ TEST(TfrmDesk, SideBarCaptionReadsWholeAfterTheImageChangesFormat)
     TPaletteLibrary::ConvertImageDepth(image, 8);
     desk.ShowImage(image);
     ASSERT_TRUE(ServeQueued());
-    const TThumbnailItem* tile = desk.Thumbnails->Items[0];
+    const TThumbnailItem* tile = desk.Thumbnails->Items[0].get();
     ASSERT_EQ(tile->Caption, QStringLiteral("128x128 - 256"));
     EXPECT_EQ(tile->FitCaption(tile->Caption), tile->Caption);
-    EXPECT_LE(tile->mapTo(&desk, QPoint(tile->width(), 0)).x(), desk.pnlSideBar->width());
+    const QRect box = desk.Thumbnails->ItemRect(0);
+    EXPECT_LE(desk.Thumbnails->viewport()->mapTo(&desk, QPoint(box.left() + box.width(), 0)).x(), desk.pnlSideBar->width());
 }
 
 TEST(TfrmDesk, ImageListAndSideBarListEveryImageAndSwitchingClearsHistory)
@@ -258,8 +262,8 @@ TEST(TfrmDesk, ImageListAndSideBarListEveryImageAndSwitchingClearsHistory)
     QTest::mouseRelease(desk.Image1, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(desk.Undo->Position, 1);
 
-    TThumbnailItem* tile = desk.Thumbnails->Items[2];
-    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+    desk.Thumbnails->ScrollToItem(2);
+    QTest::mouseClick(desk.Thumbnails->viewport(), Qt::LeftButton, {}, desk.Thumbnails->ItemRect(2).topLeft() + QPoint(20, 20));
     EXPECT_EQ(desk.Icon->Current, 2);
     EXPECT_EQ(desk.cmbImages->currentIndex(), 2);
     EXPECT_EQ(desk.Undo->Position, 0);

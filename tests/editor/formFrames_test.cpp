@@ -77,8 +77,8 @@ TEST(TfrmFrames, TilesShowWhatOkImports)
         dialog.FillFrames();
         ASSERT_EQ(dialog.Thumbnails->Count(), 3);
         std::vector<QImage> tiles;
-        for (const TThumbnailItem* tile : dialog.Thumbnails->Items)
-            tiles.push_back(tile->Bitmap);
+        for (int i = 0; i < 3; ++i)
+            tiles.push_back(dialog.Thumbnails->Picture(i));
 
         dialog.Thumbnails->ClearSelection();
         for (int k : {2, 0, 1})
@@ -122,9 +122,9 @@ TEST(TfrmFrames, AHugeLogicalScreenMakesTilesOfTheTilesSize)
     dialog.SetGif(dialog.FileName, std::move(gif));
     dialog.FillFrames();
     ASSERT_EQ(dialog.Thumbnails->Count(), 3);
-    for (const TThumbnailItem* tile : dialog.Thumbnails->Items) {
-        EXPECT_EQ(tile->Bitmap.size(), QSize(140, 140));
-        EXPECT_EQ(tile->PictureWidth, 16384) << "the tile knows the picture's own size";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dialog.Thumbnails->Picture(i).size(), QSize(140, 140));
+        EXPECT_EQ(dialog.Thumbnails->Items[std::size_t(i)]->PictureWidth, 16384) << "the tile knows the picture's own size";
     }
     EXPECT_EQ(dialog.Thumbnails->SelectedIndices, std::vector<int>{0});
 }

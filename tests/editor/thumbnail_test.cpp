@@ -1,15 +1,20 @@
 #include "editor/thumbnail.h"
 
+#include "engine/GifCodec.h"
 #include "engine/MyIcoIO.h"
 #include "engine/MyIcon.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QFile>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -29,10 +34,15 @@ struct View {
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
-    TThumbnailItem* tile(int i) { return view.Items[std::size_t(i)]; }
+    // A point `offset` into tile i, in the viewport, with the tile scrolled into sight.
+    QPoint at(int i, QPoint offset = QPoint(50, 50))
+    {
+        view.ScrollToItem(i);
+        return view.ItemRect(i).topLeft() + offset;
+    }
     void click(int i, Qt::KeyboardModifiers mods = {})
     {
-        QTest::mouseClick(tile(i), Qt::LeftButton, mods, QPoint(50, 50));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, mods, at(i));
     }
 };
 
@@ -139,7 +149,7 @@ TEST(TThumbail, RubberBandReplacesAddsOrInverts)
         v.view.SelectIndex(0);
         v.view.SelectIndex(3);
         const QPoint start(2, 2);
-        const QPoint end(v.tile(1)->x() + 10, 20);
+        const QPoint end(v.view.ItemRect(1).x() + 10, 20);
         QWidget* vp = v.view.viewport();
         QTest::mousePress(vp, Qt::LeftButton, row.mods, start);
         // QTest's moves carry no modifiers; the band reads them from the event.
@@ -166,8 +176,8 @@ TEST(TThumbail, IconImagesBecomeCaptionedTiles)
     EXPECT_EQ(view.Items[0]->Caption, QStringLiteral("16x16 - 2"));
     EXPECT_EQ(view.Items[1]->Caption, QStringLiteral("48x32 - 16"));
     EXPECT_EQ(view.Items[2]->Caption, QStringLiteral("256x256 - XP"));
-    EXPECT_EQ(view.Items[2]->Bitmap.size(), QSize(65, 65));
-    EXPECT_EQ(view.Items[2]->Bitmap.pixel(30, 30), qRgb(254, 0, 0));
+    EXPECT_EQ(view.Picture(2).size(), QSize(65, 65));
+    EXPECT_EQ(view.Picture(2).pixel(30, 30), qRgb(254, 0, 0));
     EXPECT_FALSE(view.Busy);
     EXPECT_TRUE(view.SelectedIndices.empty());
 }
@@ -196,14 +206,15 @@ TEST(TThumbail, FolderLoaderTilesIconsAndPicturesOnly)
     glimt::InstallKeyStateFilter();
     QTest::keyClick(&status, Qt::Key_Escape);
     view.LoadFolder(dir.path());
+    EXPECT_EQ(status.currentMessage(), QStringLiteral("Searching image files... Press Esc to stop"));
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return !view.Busy; }));
     ASSERT_EQ(view.Count(), 3);
     EXPECT_EQ(view.Items[0]->Caption, QStringLiteral("a.png"));
-    EXPECT_EQ(view.Items[0]->Bitmap.size(), QSize(40, 20));
+    EXPECT_EQ(view.Picture(0).size(), QSize(40, 20));
     EXPECT_EQ(view.Items[1]->FileName, dir.filePath(QStringLiteral("b.ico")));
-    EXPECT_EQ(view.Items[1]->Bitmap.pixel(8, 8), qRgb(0, 0, 254));
-    EXPECT_TRUE(view.Items[2]->Bitmap.isNull()); // refused icon: a blank tile
+    EXPECT_EQ(view.Picture(1).pixel(8, 8), qRgb(0, 0, 254));
+    EXPECT_TRUE(view.Picture(2).isNull()); // refused icon: a blank tile
     EXPECT_EQ(status.currentMessage(), QStringLiteral("3 objects"));
-    EXPECT_FALSE(view.Busy);
 }
 
 // What a captioned tile shows reads whole: every character of its caption, on lines no wider
@@ -234,14 +245,15 @@ TEST(TThumbail, FileNamesWrapWholeAndEveryTileTakesTheLongestOnesLines)
     view.SetThumbnailSize(100);
     view.SetShowCaption(true);
     view.LoadFolder(dir.path());
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return !view.Busy; }));
     ASSERT_EQ(view.Count(), 3);
     const int rows = view.CaptionRows();
     EXPECT_GE(rows, 3);
-    for (const TThumbnailItem* tile : view.Items) {
+    for (const auto& tile : view.Items) {
         EXPECT_EQ(tile->width(), 100);
-        EXPECT_EQ(tile->CaptionRows, rows);
+        EXPECT_EQ(tile->CaptionRows(), rows);
         EXPECT_EQ(tile->height(), view.Items[0]->height());
-        ExpectCaptionWhole(tile);
+        ExpectCaptionWhole(tile.get());
     }
     EXPECT_EQ(view.Items[0]->ShownCaption(), QStringList{QStringLiteral("a.png")});
     // Broken after its separators: each line but the last ends in one.
@@ -254,8 +266,8 @@ TEST(TThumbail, FileNamesWrapWholeAndEveryTileTakesTheLongestOnesLines)
     // Smaller tiles take more lines; without captions the tiles are square again.
     view.SetThumbnailSize(60);
     EXPECT_GT(view.CaptionRows(), rows);
-    for (const TThumbnailItem* tile : view.Items)
-        ExpectCaptionWhole(tile);
+    for (const auto& tile : view.Items)
+        ExpectCaptionWhole(tile.get());
     view.SetShowCaption(false);
     EXPECT_EQ(view.Items[1]->size(), QSize(60, 60));
 }
@@ -277,9 +289,9 @@ TEST(TThumbail, ACaptionChangedAfterLoadingResizesTheTiles)
     view.Items[0]->SetCaption(QStringLiteral("128x128 - 256"));
     EXPECT_EQ(resized, 1);
     EXPECT_GE(view.Items[0]->width(), before);
-    for (const TThumbnailItem* tile : view.Items) {
+    for (const auto& tile : view.Items) {
         EXPECT_EQ(tile->width(), view.TileWidth());
-        ExpectCaptionWhole(tile);
+        ExpectCaptionWhole(tile.get());
     }
     view.Items[0]->SetCaption(QStringLiteral("128x128 - 256"));
     EXPECT_EQ(resized, 1) << "the same caption again changes nothing";
@@ -297,13 +309,14 @@ TEST(TThumbail, ARightPressSelectsOnlyInAViewThatAsksForIt)
         v.view.SelectIndex(0);
         std::vector<std::vector<int>> clicked;
         QObject::connect(&v.view, &TThumbail::OnItemClicked, [&](TThumbail* view) { clicked.push_back(view->SelectedIndices); });
-        QTest::mousePress(v.tile(2), Qt::RightButton, {}, QPoint(50, 50));
+        QWidget* vp = v.view.viewport();
+        QTest::mousePress(vp, Qt::RightButton, {}, v.at(2));
         EXPECT_EQ(v.view.SelectedIndices, std::vector<int>{asks ? 2 : 0});
         EXPECT_EQ(clicked, asks ? std::vector<std::vector<int>>{{2}} : std::vector<std::vector<int>>{});
-        QTest::mouseRelease(v.tile(2), Qt::RightButton, {}, QPoint(50, 50));
+        QTest::mouseRelease(vp, Qt::RightButton, {}, v.at(2));
         // A right press on the selected tile keeps things as they are.
-        QTest::mousePress(v.tile(2), Qt::RightButton, {}, QPoint(50, 50));
-        QTest::mouseRelease(v.tile(2), Qt::RightButton, {}, QPoint(50, 50));
+        QTest::mousePress(vp, Qt::RightButton, {}, v.at(2));
+        QTest::mouseRelease(vp, Qt::RightButton, {}, v.at(2));
         EXPECT_EQ(clicked.size(), asks ? 1u : 0u);
     }
 }
@@ -315,8 +328,7 @@ TEST(TThumbail, ScrollToItemShowsAFarTileAndLeavesASeenOneAlone)
     ASSERT_GT(bar->maximum(), 0);
     v.view.ScrollToItem(11);
     const QRect seen = v.view.viewport()->rect();
-    const QRect last(v.tile(11)->mapTo(v.view.viewport(), QPoint(0, 0)), v.tile(11)->size());
-    EXPECT_TRUE(seen.contains(last));
+    EXPECT_TRUE(seen.contains(v.view.ItemRect(11)));
     const int value = bar->value();
     v.view.ScrollToItem(10);
     EXPECT_EQ(bar->value(), value);
@@ -340,24 +352,22 @@ TEST(TThumbail, ExecutableLoaderOnAFileWithoutIcons)
     EXPECT_EQ(status.currentMessage(), QStringLiteral("0 objects"));
 }
 
-TEST(TThumbail, GifLoaderMakesOneTilePerFrameAndIgnoresOtherFiles)
+TEST(TThumbail, GifLoaderMakesOneTilePerFrame)
 {
     GLIMT_REQUIRE_TESTDATA();
-    const QString gif = glimt::test::TestDataDir() + QStringLiteral("/gif-pygif/dispose-keep.gif");
-    if (!QFile::exists(gif))
+    const QString path = glimt::test::TestDataDir() + QStringLiteral("/gif-pygif/dispose-keep.gif");
+    if (!QFile::exists(path))
         GTEST_SKIP() << "no animated GIF in the corpora";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const glimt::GifPicture gif = glimt::DecodeGif(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     TThumbail view;
     view.SetThumbnailSize(100);
     view.LoadGifFrames(gif, true);
     ASSERT_EQ(view.Count(), 4);
     EXPECT_EQ(view.Items[3]->Caption, QStringLiteral("Frame 4"));
-    EXPECT_EQ(view.Items[0]->Bitmap.size(), QSize(2, 2));
-
-    QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("p.png"));
-    QImage(4, 4, QImage::Format_RGB32).save(png);
-    view.LoadGifFrames(png, false);
-    EXPECT_EQ(view.Count(), 4); // not a GIF: nothing changes
+    EXPECT_EQ(view.Picture(0).size(), QSize(2, 2));
 }
 
 TEST(TThumbail, EachWheelNotchScrollsFiftyPixelsExceptWhileAButtonIsDownOnEmptySpace)
@@ -375,7 +385,7 @@ TEST(TThumbail, EachWheelNotchScrollsFiftyPixelsExceptWhileAButtonIsDownOnEmptyS
     };
     wheel(v.view.viewport(), -120);
     EXPECT_EQ(bar->value(), 50);
-    wheel(v.tile(0), -240); // over a tile, two notches
+    wheel(v.view.viewport(), -240); // two notches
     EXPECT_EQ(bar->value(), 150);
     wheel(v.view.viewport(), 60); // half a notch waits for the other half
     EXPECT_EQ(bar->value(), 150);
@@ -390,4 +400,193 @@ TEST(TThumbail, EachWheelNotchScrollsFiftyPixelsExceptWhileAButtonIsDownOnEmptyS
     QTest::mouseRelease(v.view.viewport(), Qt::LeftButton, {}, empty);
     wheel(v.view.viewport(), -120);
     EXPECT_EQ(bar->value(), 150);
+}
+
+namespace {
+
+// Tiles of `view` that hold a picture, and those whose boxes meet its viewport.
+std::vector<int> Pictured(const TThumbail& view)
+{
+    std::vector<int> on;
+    for (int i = 0; i < view.Count(); ++i)
+        if (!view.Items[std::size_t(i)]->Bitmap.isNull())
+            on.push_back(i);
+    return on;
+}
+
+std::vector<int> InSight(const TThumbail& view)
+{
+    std::vector<int> seen;
+    for (int i = 0; i < view.Count(); ++i)
+        if (view.ItemRect(i).intersects(view.viewport()->rect()))
+            seen.push_back(i);
+    return seen;
+}
+
+} // namespace
+
+// A view of ten thousand images makes no window per tile and renders only the pictures of the
+// tiles it shows; past its budget it drops those out of sight and renders them again when they
+// come back.
+TEST(TThumbail, OnlyTheTilesInSightArePictured)
+{
+    TmyIcon icon;
+    for (int i = 0; i < 10000; ++i)
+        icon.AddImage(3, 2, 32).Fill(TmyPixel::CreateRGBA(0, 0, 255, 255));
+    TThumbail view;
+    view.SetShowCaption(true);
+    view.SetThumbnailSize(75);
+    view.resize(400, 300);
+    view.LoadIconImages(icon);
+    ASSERT_EQ(view.Count(), 10000);
+    EXPECT_TRUE(Pictured(view).empty()) << "nothing is rendered before it is painted";
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.viewport()->repaint();
+    const std::vector<int> top = InSight(view);
+    ASSERT_FALSE(top.empty());
+    EXPECT_LT(top.size(), 20u);
+    EXPECT_EQ(Pictured(view), top);
+    EXPECT_EQ(view.Items[std::size_t(top.front())]->Bitmap.pixel(0, 0), qRgb(0, 0, 254));
+    EXPECT_LT(view.findChildren<QWidget*>().size(), 10);
+
+    // One picture's worth of budget: the pictures of the tiles seen before are dropped.
+    view.PictureBudget = 1;
+    view.ScrollToItem(9999);
+    view.viewport()->repaint();
+    const std::vector<int> bottom = InSight(view);
+    ASSERT_FALSE(bottom.empty());
+    EXPECT_EQ(bottom.back(), 9999);
+    EXPECT_EQ(Pictured(view), bottom);
+    view.ScrollToItem(0);
+    view.viewport()->repaint();
+    EXPECT_EQ(Pictured(view), top);
+
+    // A tile's hint is its caption.
+    QHelpEvent hint(QEvent::ToolTip, view.ItemRect(3).center(), view.viewport()->mapToGlobal(view.ItemRect(3).center()));
+    QApplication::sendEvent(view.viewport(), &hint);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("2x3 - XP"));
+}
+
+// Clicks and bands find their tiles in a scrolled view.
+TEST(TThumbail, ABandInAScrolledViewSelectsTheTilesUnderIt)
+{
+    View v(40);
+    QStatusBar status;
+    v.view.StatusBar = &status;
+    QScrollBar* bar = v.view.verticalScrollBar();
+    bar->setValue(210); // rows 100 high and 5 apart: row 2 (tiles 6 to 8) starts at the top
+    ASSERT_EQ(v.view.ItemRect(6).top(), 5);
+    QWidget* vp = v.view.viewport();
+    const QPoint end(v.view.ItemRect(7).x() + 10, 20);
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(2, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), vp->mapToGlobal(QPointF(end)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(vp, &move);
+    EXPECT_EQ(v.view.SelectedCount(), 2);
+    EXPECT_EQ(status.currentMessage(), QStringLiteral("2 selected objects"));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
+    EXPECT_EQ(v.view.SelectedIndices, (std::vector<int>{6, 7}));
+    EXPECT_EQ(Flags(v.view), (std::vector<int>{6, 7}));
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, v.view.ItemRect(11).center());
+    EXPECT_EQ(v.view.SelectedIndices, (std::vector<int>{6, 7, 11}));
+}
+
+namespace {
+
+// Escape held (or not) as the listing asks.
+class EscapeKey : public glimt::IKeyState {
+public:
+    Qt::KeyboardModifiers Modifiers() override { return {}; }
+    bool EscapeDown() override { return Down; }
+    bool Down = false;
+};
+
+QString PicturesFolder(QTemporaryDir& dir, const QString& prefix, int count)
+{
+    for (int i = 0; i < count; ++i)
+        QImage(2, 2, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("%1%2.png").arg(prefix).arg(i, 3, 10, QLatin1Char('0'))));
+    return dir.path();
+}
+
+} // namespace
+
+// LoadFolder returns at once and the listing fills in behind it. Escape ends it with the count
+// of what it listed; another folder replaces it; clearing or destroying the view ends it.
+TEST(TThumbail, AFolderIsListedBehindTheCallUntilEscapeOrAnotherFolder)
+{
+    QTemporaryDir first, second;
+    PicturesFolder(first, QStringLiteral("a"), 30);
+    PicturesFolder(second, QStringLiteral("b"), 3);
+    EscapeKey esc;
+    const glimt::ScopedKeyState installed(&esc);
+    QStatusBar status;
+    TThumbail view;
+    view.StatusBar = &status;
+    int finished = 0;
+    QObject::connect(&view, &TThumbail::LoadFinished, [&finished] { ++finished; });
+
+    view.LoadFolder(first.path());
+    EXPECT_TRUE(view.Busy);
+    EXPECT_TRUE(view.Listing());
+    EXPECT_EQ(view.Count(), 0);
+    esc.Down = true;
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return !view.Busy; }));
+    EXPECT_EQ(view.Count(), 0);
+    EXPECT_EQ(status.currentMessage(), QStringLiteral("0 objects"));
+    EXPECT_EQ(finished, 1);
+    esc.Down = false;
+
+    view.LoadFolder(first.path());
+    view.LoadFolder(second.path());
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return !view.Busy; }));
+    ASSERT_EQ(view.Count(), 3);
+    EXPECT_TRUE(view.Items[0]->FileName.startsWith(second.path()));
+    EXPECT_EQ(status.currentMessage(), QStringLiteral("3 objects"));
+    EXPECT_EQ(finished, 2) << "the listing replaced tells nothing";
+
+    view.LoadFolder(first.path());
+    view.ClearItems();
+    EXPECT_FALSE(view.Busy);
+    EXPECT_TRUE(glimt::test::ServeQueued());
+    EXPECT_EQ(view.Count(), 0);
+
+    auto* gone = new TThumbail;
+    gone->StatusBar = &status;
+    gone->LoadFolder(first.path());
+    delete gone;
+    EXPECT_TRUE(glimt::test::ServeQueued());
+}
+
+// A press on a tile and a move of more than 5 pixels with the button held drags the selection,
+// in a view that allows it; a smaller move does not.
+TEST(TThumbail, AMoveOfMoreThanFivePixelsDragsTheSelection)
+{
+    for (const bool canDrag : {false, true}) {
+        SCOPED_TRACE(canDrag);
+        View v(5);
+        v.view.CanDrag = canDrag;
+        std::vector<std::vector<int>> dragged;
+        QObject::connect(&v.view, &TThumbail::OnStartDrag, [&](TThumbail* view) { dragged.push_back(view->SelectedIndices); });
+        QWidget* vp = v.view.viewport();
+        const auto moveTo = [&](QPoint p) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(vp, &move);
+        };
+        const QPoint down = v.at(1);
+        QTest::mousePress(vp, Qt::LeftButton, {}, down);
+        moveTo(down + QPoint(5, -5));
+        EXPECT_TRUE(dragged.empty());
+        // The drag's own loop, where the platform runs one, ends at the next release.
+        bool released = false;
+        const auto release = [&] {
+            if (!released)
+                QTest::mouseRelease(vp, Qt::LeftButton, {}, down + QPoint(6, 0));
+            released = true;
+        };
+        if (canDrag)
+            QTimer::singleShot(0, vp, release);
+        moveTo(down + QPoint(6, 0));
+        EXPECT_EQ(dragged, canDrag ? std::vector<std::vector<int>>{{1}} : std::vector<std::vector<int>>{});
+        release();
+    }
 }

@@ -420,3 +420,39 @@ TEST(GifSampling, TopLeftAndReducedCostWhatTheyShow)
         EXPECT_LT(reduced.Rows.back(), r.screenHeight);
     }
 }
+
+// Frames asked for in any order show what playing the animation up to them shows, and a
+// picture costs at most the interval of kept pictures beyond its own frame; one asked for
+// right after the frame before it costs that one frame.
+TEST(GifFrameSequence, PicturesInAnyOrderAtABoundedCost)
+{
+    // The six frames of Animation() (every kind of disposal) over and over.
+    const GifPicture base = Animation();
+    GifPicture gif = base;
+    gif.Frames.clear();
+    for (int k = 0; k < 300; ++k)
+        gif.Frames.push_back(base.Frames[std::size_t(k) % base.Frames.size()]);
+    const glimt::GifSampling whole = glimt::GifSampling::Whole(gif);
+    for (bool overimpose : {true, false}) {
+        SCOPED_TRACE(overimpose);
+        // A budget for about ten kept pictures.
+        glimt::GifFrameSequence sequence(gif, overimpose, whole, 10 * 37 * 23 * sizeof(TmyPixel));
+        EXPECT_GE(sequence.Interval(), 16);
+        EXPECT_LE(sequence.Interval(), 30);
+        for (int k : {299, 3, 150, 151, 152, 0, 298, 17, 16}) {
+            SCOPED_TRACE(k);
+            const std::int64_t before = sequence.FramesDrawn();
+            const TmyImage got = sequence.Picture(k);
+            const TmyImage want = glimt::ComposeGifFrames(gif, k, overimpose);
+            ASSERT_EQ(got.PixelCount(), want.PixelCount());
+            EXPECT_TRUE(std::equal(got.Data(), got.Data() + got.PixelCount(), want.Data()));
+            const std::int64_t cost = sequence.FramesDrawn() - before;
+            if (!overimpose || k == 151 || k == 152) {
+                EXPECT_EQ(cost, 1);
+            } else if (k != 299) { // the first picture plays the frames before it once
+                EXPECT_LE(cost, sequence.Interval() + 1);
+            }
+        }
+    }
+    EXPECT_THROW(glimt::GifFrameSequence(gif, true, whole).Picture(300), std::out_of_range);
+}

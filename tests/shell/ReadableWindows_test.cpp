@@ -148,6 +148,7 @@ int ComboNeed(const QComboBox* combo, const QString& item)
 struct TNeed {
     QString what;
     QSize need; // 0 on an axis that is not measured
+    QSize have = QSize(); // what shows of the part of the control the text is in (empty: the control)
 };
 
 // What one control's texts need; nothing for other controls and for empty texts.
@@ -189,18 +190,28 @@ std::vector<TNeed> Needs(const QWidget* w)
             const int frame = edit->hasFrame() ? 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
             needs.push_back({edit->text(), QSize(fm.horizontalAdvance(edit->text()) + frame + 4, fm.height())});
         }
-    } else if (const auto* tile = qobject_cast<const TThumbnailItem*>(w)) {
-        // Every caption reads whole: the lines the tile draws hold all of it, each as wide as
-        // its text, one below the other under the picture. A caption shortened with "..." needs
-        // more than any tile has.
-        if (tile->ShowCaption && !tile->Caption.isEmpty()) {
+    } else if (const auto* view = qobject_cast<const TThumbail*>(w)) {
+        // Every caption of a tile in sight reads whole: the lines the tile draws hold all of it,
+        // each as wide as its text, one below the other under the picture. A caption shortened
+        // with "..." needs more than any tile has. A tile shows as much of its width as the
+        // viewport does of its box.
+        const QWidget* viewport = view->viewport();
+        const int shownWidth = VisibleSize(viewport).width();
+        for (int i = 0; i < view->Count(); ++i) {
+            const QRect box = view->ItemRect(i);
+            if (!box.intersects(viewport->rect()))
+                continue;
+            const TThumbnailItem* tile = view->Items[std::size_t(i)].get();
+            if (!tile->ShowCaption || tile->Caption.isEmpty())
+                continue;
             const QStringList lines = tile->ShownCaption();
             int widest = 0;
             for (const QString& line : lines)
                 widest = std::max(widest, fm.horizontalAdvance(line));
             if (lines.join(QString()) != tile->Caption)
                 widest = std::numeric_limits<int>::max();
-            needs.push_back({tile->Caption, QSize(widest, tile->Size + int(lines.size()) * fm.height())});
+            const int shown = std::max(0, std::min(box.right(), shownWidth - 1) - std::max(box.left(), 0) + 1);
+            needs.push_back({tile->Caption, QSize(widest, tile->Size + int(lines.size()) * fm.height()), QSize(shown, box.height())});
         }
     }
     return needs;
@@ -215,8 +226,9 @@ QStringList CutTexts(QWidget* window)
     for (QWidget* w : widgets) {
         if (!w->isVisible())
             continue;
-        const QSize have = VisibleSize(w);
+        const QSize control = VisibleSize(w);
         for (const TNeed& n : Needs(w)) {
+            const QSize have = n.have.isEmpty() ? control : n.have;
             if (n.need.width() > have.width() || n.need.height() > have.height()) {
                 QString path = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
                 cut.append(QStringLiteral("%1 \"%2\": needs %3 x %4, shows %5 x %6")

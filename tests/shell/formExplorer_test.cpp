@@ -37,6 +37,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QLabel>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -62,6 +64,8 @@ protected:
         action->trigger();
         TfrmExplorer* explorer = m_main->ExplorerWindow();
         explorer->SelectFolder(QFileInfo(m_a).absolutePath());
+        // The folder is listed behind the showing.
+        EXPECT_TRUE(glimt::test::WaitFor([&] { return !explorer->Thumbnails->Busy; }));
         return explorer;
     }
 
@@ -94,6 +98,9 @@ TEST_F(ExplorerTest, ShowsTheFoldersPicturesAndHidingByItsCloseBoxUnchecksTheAct
 
     // Refresh loads the folder once, not once more for the tree's own reselection.
     const int loads = explorer->FoldersLoaded;
+    // What an earlier reading of the tree left for deletion goes first.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QPointer<QItemSelectionModel> oldSelection = explorer->stTree->selectionModel();
     const qsizetype selectionModels = explorer->findChildren<QItemSelectionModel*>().size();
     explorer->btnRefresh->click();
@@ -451,4 +458,28 @@ TEST_F(ExplorerTest, TiledDocumentsMakeRoomForTheExplorerWhenItAppears)
     moved->move(30, 40);
     m_main->Action(QStringLiteral("actExplorer"))->trigger();
     EXPECT_EQ(moved->pos(), QPoint(30, 40));
+}
+
+// The explorer's count covers the status bar's read-out only while the explorer is in use:
+// once it is hidden, hovering a canvas shows the cell and a selection shows its rectangle.
+TEST_F(ExplorerTest, TheCanvasReadOutShowsAgainAfterTheExplorer)
+{
+    TfrmExplorer* explorer = Show();
+    QStatusBar* status = m_main->statusBar();
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("2 objects"));
+    m_main->Action(QStringLiteral("actExplorer"))->trigger();
+    ASSERT_FALSE(explorer->isVisible());
+    ASSERT_TRUE(m_main->OpenDocumentFile(m_a));
+    TfrmDesk* desk = m_main->ActiveDesk();
+    ASSERT_NE(desk, nullptr);
+
+    desk->Image1MouseMove(desk->Image1, 0, 3 * desk->Zoom + 1, 5 * desk->Zoom + 1);
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_TRUE(m_main->StatusPanel()->isVisible());
+    EXPECT_TRUE(m_main->StatusPanel()->text().startsWith(QStringLiteral("(3,5)"))) << m_main->StatusPanel()->text().toStdString();
+
+    m_main->Action(QStringLiteral("actSelectAll"))->trigger();
+    desk->ShowSelectionStatus();
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_TRUE(m_main->StatusPanel()->text().startsWith(QStringLiteral("(0,0)-(16,16)"))) << m_main->StatusPanel()->text().toStdString();
 }

@@ -87,9 +87,7 @@ TEST_F(IconCommands, NextAndPreviousStepThroughTheImagesAndClearTheHistory)
 // Whether the side bar shows tile `i` whole.
 bool TileSeen(TfrmDesk* desk, int i)
 {
-    const TThumbnailItem* tile = desk->Thumbnails->Items[std::size_t(i)];
-    const QWidget* viewport = desk->Thumbnails->viewport();
-    return viewport->rect().contains(QRect(tile->mapTo(viewport, QPoint(0, 0)), tile->size()));
+    return desk->Thumbnails->viewport()->rect().contains(desk->Thumbnails->ItemRect(i));
 }
 
 class SideBarCommands : public CommandTest {
@@ -119,13 +117,14 @@ TEST_F(SideBarCommands, MenuDeletesTheImageRightClickedFarFromTheCurrentOne)
     ASSERT_FALSE(TileSeen(desk, 0));
     ASSERT_TRUE(TileSeen(desk, 11));
 
-    TThumbnailItem* tile = desk->Thumbnails->Items[11];
-    QTest::mousePress(tile, Qt::RightButton, {}, QPoint(20, 20));
+    QWidget* tiles = desk->Thumbnails->viewport();
+    const QPoint at = desk->Thumbnails->ItemRect(11).topLeft() + QPoint(20, 20);
+    QTest::mousePress(tiles, Qt::RightButton, {}, at);
     EXPECT_EQ(desk->Icon->Current, 11);
     EXPECT_EQ(desk->cmbImages->currentIndex(), 11);
     EXPECT_EQ(desk->Image1->size(), QSize(29 * desk->Zoom, 3 * desk->Zoom));
     EXPECT_FALSE(desk->pmImages->isVisible());
-    QTest::mouseRelease(tile, Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(tiles, Qt::RightButton, {}, at);
     EXPECT_TRUE(desk->pmImages->isVisible());
     QAction* deleteImage = desk->pmImages->findChild<QAction*>(QStringLiteral("DeleteImage1"));
     ASSERT_NE(deleteImage, nullptr);
