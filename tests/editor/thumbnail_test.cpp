@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -588,5 +589,44 @@ TEST(TThumbail, AMoveOfMoreThanFivePixelsDragsTheSelection)
         moveTo(down + QPoint(6, 0));
         EXPECT_EQ(dragged, canDrag ? std::vector<std::vector<int>>{{1}} : std::vector<std::vector<int>>{});
         release();
+    }
+}
+
+// Captions of unselected tiles read against the view's ground under a light and a dark palette.
+TEST(TThumbail, CaptionsReadUnderLightAndDarkPalettes)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::Base, QColor(42, 42, 42));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::Mid, QColor(35, 35, 35));
+    const struct {
+        const char* name;
+        QPalette palette;
+        double least;
+    } rows[] = {{"light", QApplication::style()->standardPalette(), 1.5}, {"dark", dark, 3.0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TThumbail view;
+        view.setPalette(row.palette);
+        view.SetShowCaption(true);
+        view.SetThumbnailSize(75);
+        view.resize(300, 200);
+        TThumbnailItem* tile = view.AddItem();
+        tile->SetCaption(QStringLiteral("WWWW MMMM"));
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QImage shot = view.viewport()->grab().toImage();
+        const QRect strip = view.ItemRect(0).adjusted(0, 75, 0, 0);
+        const QColor ground = row.palette.color(QPalette::Base);
+        double best = 1.0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                best = std::max(best, glimt::ContrastRatio(shot.pixelColor(x, y), ground));
+        EXPECT_GE(best, row.least);
+        if (std::string(row.name) == "light")
+            EXPECT_EQ(glimt::TileInk(row.palette), row.palette.color(QPalette::Mid));
     }
 }
