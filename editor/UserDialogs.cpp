@@ -7,7 +7,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 namespace glimt {
@@ -41,17 +43,33 @@ public:
         setText(WrappableText(text));
         setDefaultButton(byDefault);
         // The text can be selected and copied: a copied name is the name, without the places
-        // to break. Only a copy of this program's own is read: reading what another program
-        // put there would wait for that program. (The offscreen platform, whose clipboard no
-        // other program shares, names no owner.)
+        // to break. The box copies in the events that reach it or its label (the copy keys,
+        // the label's menu); a change of the clipboard while it serves one of them is its own
+        // copy, read back here without waiting for anybody. Any other change belongs to
+        // another program and is not read: that would wait for its owner.
+        if (QLabel* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->installEventFilter(this);
+        installEventFilter(this);
         QClipboard* clipboard = QGuiApplication::clipboard();
-        connect(clipboard, &QClipboard::dataChanged, this, [clipboard] {
-            if (!clipboard->ownsClipboard() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        connect(clipboard, &QClipboard::dataChanged, this, [this, clipboard] {
+            if (!m_copying)
                 return;
             const QString copied = clipboard->text();
             if (copied.contains(QChar(kZeroWidthSpace)))
                 clipboard->setText(QString(copied).remove(QChar(kZeroWidthSpace)));
         });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_copying || (event->type() != QEvent::KeyPress && event->type() != QEvent::ContextMenu))
+            return QMessageBox::eventFilter(watched, event);
+        // Served here, in full (on to the parents when ignored), so that the box knows when
+        // it is done; accepted, so that it is not handed to the parents a second time.
+        const QScopedValueRollback<bool> copying(m_copying, true);
+        QCoreApplication::sendEvent(watched, event);
+        event->accept();
+        return true;
     }
 
 protected:
@@ -81,6 +99,8 @@ protected:
 
 private:
     QString m_text;
+    // Set while the box serves an event in which it may copy its text.
+    bool m_copying = false;
 };
 
 int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
