@@ -100,10 +100,6 @@ QByteArray EncodedPicture(const QImage& image)
     return EncodePng(TmyImage::FromQImage(image));
 }
 
-} // namespace
-
-namespace {
-
 #if GLIMT_HAVE_XCB
 // The reader of a selection of the display Qt is on, made when first asked for and shared
 // while anything holds it.
