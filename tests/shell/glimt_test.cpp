@@ -217,14 +217,14 @@ protected:
         return Eventually([&] { return ShownWindows(Display(), QStringLiteral("Glimt")) == count; }, timeoutMs);
     }
 
-    // Sends `keys` to the main window until the program ends, every second: without a window
+    // Sends `keys` to the main window until the program ends, every half second: without a window
     // manager, keys that come while the window is laid out anew at the start go nowhere.
     bool EndsWith(const QString& keys, int timeoutMs)
     {
         return Eventually(
             [&] {
                 Keys(keys);
-                return m_run.waitForFinished(1000);
+                return m_run.waitForFinished(500);
             },
             timeoutMs);
     }
