@@ -258,7 +258,9 @@ private:
         }
         xcb_atom_t type = XCB_ATOM_NONE;
         QByteArray bytes;
-        if (!ReadProperty(it->property, type, bytes)) {
+        // A property that is not there (the late answer of another question removed it) is
+        // no answer either.
+        if (!ReadProperty(it->property, type, bytes) || type == XCB_ATOM_NONE) {
             Finish(it, std::nullopt);
         } else if (type == m_incr) {
             // Reading (and so deleting) the INCR property asked the owner for the first piece.
