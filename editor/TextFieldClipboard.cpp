@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace glimt {
 
@@ -56,8 +58,70 @@ std::pair<bool, bool> StepsOf(const QAbstractSpinBox& spin)
 
 } // namespace
 
-TTextFieldClipboard::TTextFieldClipboard(IClipboard* clipboard, IClipboard* selection, QObject* parent)
-    : QObject(parent), m_clipboard(clipboard), m_selection(selection)
+// A paste on its way into a line edit, a child of it (so it ends with it). It is called off at
+// the first change of the edit's text, cursor or selection that its filter did not make, when
+// the control that took the key loses the focus, and when the wait runs out.
+class TTextFieldClipboard::PendingPaste : public QObject {
+public:
+    PendingPaste(TTextFieldClipboard& filter, QLineEdit* edit, QWidget* host, int waitMs)
+        : QObject(edit), m_filter(&filter), m_edit(edit), m_host(host), m_needsFocus(host != nullptr)
+    {
+        ++filter.m_pastesOnTheirWay;
+        connect(edit, &QLineEdit::textChanged, this, &PendingPaste::UserWentOn);
+        connect(edit, &QLineEdit::cursorPositionChanged, this, &PendingPaste::UserWentOn);
+        connect(edit, &QLineEdit::selectionChanged, this, &PendingPaste::UserWentOn);
+        if (m_needsFocus) {
+            connect(qApp, &QApplication::focusChanged, this, [this] {
+                if (!m_host || !m_host->hasFocus())
+                    CallOff();
+            });
+        }
+        QTimer::singleShot(waitMs, this, &PendingPaste::CallOff);
+    }
+
+    // The edit to put the text in; null once the paste is called off, or when the edit can no
+    // longer take it.
+    QLineEdit* Target() const
+    {
+        if (m_off || !m_edit || m_edit->isReadOnly() || !m_edit->isEnabled())
+            return nullptr;
+        if (m_needsFocus && (!m_host || !m_host->hasFocus()))
+            return nullptr;
+        return m_edit;
+    }
+    // Ends the paste: it puts nothing in from now on.
+    void CallOff()
+    {
+        if (m_off)
+            return;
+        m_off = true;
+        if (m_filter)
+            --m_filter->m_pastesOnTheirWay;
+        deleteLater();
+    }
+    // The edit went first.
+    ~PendingPaste() override
+    {
+        if (!m_off && m_filter)
+            --m_filter->m_pastesOnTheirWay;
+    }
+
+private:
+    void UserWentOn()
+    {
+        if (!m_filter || !m_filter->m_inserting)
+            CallOff();
+    }
+
+    QPointer<TTextFieldClipboard> m_filter;
+    QPointer<QLineEdit> m_edit;
+    QPointer<QWidget> m_host;
+    bool m_needsFocus;
+    bool m_off = false;
+};
+
+TTextFieldClipboard::TTextFieldClipboard(IClipboard* clipboard, IClipboard* selection, QObject* parent, int pasteWaitMs)
+    : QObject(parent), m_clipboard(clipboard), m_selection(selection), m_pasteWaitMs(pasteWaitMs)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TTextFieldClipboard::Refresh);
     Refresh();
@@ -66,8 +130,21 @@ TTextFieldClipboard::TTextFieldClipboard(IClipboard* clipboard, IClipboard* sele
 void TTextFieldClipboard::Refresh()
 {
     m_hasText = false;
-    if (m_clipboard)
-        m_clipboard->AskFormats([this](const QStringList& formats) { m_hasText = !TextFormat(formats).isEmpty(); });
+    AskClipboardFormats(nullptr);
+}
+
+void TTextFieldClipboard::AskClipboardFormats(std::function<void(const QString& textFormat)> then)
+{
+    if (!m_clipboard)
+        return;
+    const std::uint64_t question = ++m_formatsQuestion;
+    m_clipboard->AskFormats([this, question, then](const QStringList& formats) {
+        const QString format = TextFormat(formats);
+        if (question == m_formatsQuestion)
+            m_hasText = !format.isEmpty();
+        if (then)
+            then(format);
+    });
 }
 
 bool TTextFieldClipboard::eventFilter(QObject* watched, QEvent* event)
@@ -116,28 +193,32 @@ void TTextFieldClipboard::Paste(IClipboard* from, QLineEdit* edit, QWidget* host
 {
     if (!from)
         return;
-    const QPointer<QLineEdit> target(edit);
-    const QPointer<QWidget> focus(host);
-    const bool needsFocus = host != nullptr;
-    from->AskFormats([=, this](const QStringList& formats) {
-        const QString format = TextFormat(formats);
-        if (from == m_clipboard)
-            m_hasText = !format.isEmpty();
-        if (format.isEmpty() || !target)
+    const QPointer<PendingPaste> pending = new PendingPaste(*this, edit, host, m_pasteWaitMs);
+    auto read = [=, this](const QString& format) {
+        if (!pending)
             return;
-        from->ReadFormat(format, [=](const std::optional<QByteArray>& bytes) {
-            // The user may have gone on meanwhile: the text goes only where it was asked for.
-            if (!bytes || !target || target->isReadOnly() || !target->isEnabled())
-                return;
-            if (needsFocus && (!focus || !focus->hasFocus()))
+        if (format.isEmpty() || !pending->Target()) {
+            pending->CallOff();
+            return;
+        }
+        from->ReadFormat(format, [=, this](const std::optional<QByteArray>& bytes) {
+            QLineEdit* target = pending ? pending->Target() : nullptr;
+            if (pending)
+                pending->CallOff();
+            if (!bytes || !target)
                 return;
             const QString text = DecodeClipboardText(format, *bytes);
+            const QScopedValueRollback<bool> inserting(m_inserting, true);
             if (clearSelection)
                 target->deselect();
             if (!text.isEmpty() || target->hasSelectedText())
                 target->insert(text);
         });
-    });
+    };
+    if (from == m_clipboard)
+        AskClipboardFormats(read);
+    else
+        from->AskFormats([read](const QStringList& formats) { read(TextFormat(formats)); });
 }
 
 void TTextFieldClipboard::ShowMenu(QWidget* host, QLineEdit* edit, QContextMenuEvent* event)

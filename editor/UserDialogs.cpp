@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 namespace glimt {
@@ -40,18 +45,27 @@ public:
         setTextFormat(Qt::PlainText);
         setText(WrappableText(text));
         setDefaultButton(byDefault);
-        // The text can be selected and copied: a copied name is the name, without the places
-        // to break. Only a copy of this program's own is read: reading what another program
-        // put there would wait for that program. (The offscreen platform, whose clipboard no
-        // other program shares, names no owner.)
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        connect(clipboard, &QClipboard::dataChanged, this, [clipboard] {
-            if (!clipboard->ownsClipboard() && QGuiApplication::platformName() != QLatin1String("offscreen"))
-                return;
-            const QString copied = clipboard->text();
-            if (copied.contains(QChar(kZeroWidthSpace)))
-                clipboard->setText(QString(copied).remove(QChar(kZeroWidthSpace)));
-        });
+        // The text can be selected and copied (the copy key, the label's menu): the box copies
+        // it itself, so that a copied name is the name, without the places to break. It never
+        // reads the clipboard back: what another program put there would make it wait for
+        // that program.
+        m_label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (m_label)
+            m_label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            CopySelection();
+            return true;
+        }
+        if (watched == m_label && event->type() == QEvent::ContextMenu) {
+            ShowLabelMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        return QMessageBox::eventFilter(watched, event);
     }
 
 protected:
@@ -80,7 +94,42 @@ protected:
     }
 
 private:
+    void CopySelection()
+    {
+        if (m_label && m_label->hasSelectedText())
+            QGuiApplication::clipboard()->setText(m_label->selectedText().remove(QChar(kZeroWidthSpace)));
+    }
+
+    // The menu of selectable text, as the label's own: Copy and Select All.
+    void ShowLabelMenu(const QPoint& at)
+    {
+        auto withKey = [](const char* caption, QKeySequence::StandardKey key) {
+            const QString text = QCoreApplication::translate("QWidgetTextControl", caption);
+            if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus))
+                return text;
+            return text + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+        };
+        QMenu menu;
+        QAction* copy = menu.addAction(withKey("&Copy", QKeySequence::Copy));
+        copy->setEnabled(m_label->hasSelectedText());
+        menu.addSeparator();
+        QAction* all = menu.addAction(withKey("Select All", QKeySequence::SelectAll));
+        all->setEnabled(!m_label->text().isEmpty());
+        const QPointer<QLabel> label(m_label);
+        // The item chosen, however it was triggered.
+        QAction* chosen = nullptr;
+        connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
+        menu.exec(at);
+        if (!label)
+            return;
+        if (chosen == copy)
+            CopySelection();
+        else if (chosen == all)
+            label->setSelection(0, int(label->text().size()));
+    }
+
     QString m_text;
+    QLabel* m_label = nullptr;
 };
 
 int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,

@@ -18,6 +18,13 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <map>
+#include <mutex>
+
+#if GLIMT_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#endif
+
 namespace glimt {
 
 namespace {
@@ -93,11 +100,47 @@ QByteArray EncodedPicture(const QImage& image)
     return EncodePng(TmyImage::FromQImage(image));
 }
 
+#if GLIMT_HAVE_XCB
+// The reader of a selection of the display Qt is on, made when first asked for and shared
+// while anything holds it.
+std::shared_ptr<X11ClipboardReader> SharedReader(const QByteArray& selection)
+{
+    static std::mutex mutex;
+    static std::map<QByteArray, std::weak_ptr<X11ClipboardReader>> readers;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::weak_ptr<X11ClipboardReader>& slot = readers[selection];
+    std::shared_ptr<X11ClipboardReader> reader = slot.lock();
+    if (!reader) {
+        // Qt's display, which "-display" may have named: $DISPLAY may name another or none.
+        QByteArray display;
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            display = DisplayNameOf(x11->display());
+        reader = std::make_shared<X11ClipboardReader>(display, selection);
+        slot = reader;
+    }
+    return reader;
+}
+#endif
+
+// Runs `deliver` on the application's thread unless `alive` has expired by then. Safe to call
+// from any thread.
+void PostUnlessGone(const std::weak_ptr<const bool>& alive, std::function<void()> deliver)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [alive, deliver = std::move(deliver)] {
+            if (alive.lock())
+                deliver();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 SystemClipboard::SystemClipboard(QClipboard::Mode mode) : m_mode(mode) {}
 
-// The reader's thread ends with it, before this object: no answer of it arrives later.
+// The shared reader may answer after this object is gone: what its callbacks post checks
+// m_alive first, and they hold nothing else of this object.
 SystemClipboard::~SystemClipboard() = default;
 
 X11ClipboardReader* SystemClipboard::X11()
@@ -106,67 +149,52 @@ X11ClipboardReader* SystemClipboard::X11()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     if (!m_x11)
-        m_x11 = std::make_unique<X11ClipboardReader>(QByteArray(), m_mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
+        m_x11 = SharedReader(m_mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
     return m_x11.get();
 #else
+    // Built without a reader of X displays, which this build of Qt cannot be on.
     return nullptr;
 #endif
 }
 
 void SystemClipboard::AskFormats(FormatsAnswer answer)
 {
-    const std::uint64_t question = ++m_formatsQuestion;
-    auto deliver = [this, question, answer](const QStringList& formats) {
-        if (question == m_formatsQuestion)
-            answer(formats);
-    };
     if (X11ClipboardReader* x11 = X11()) {
-        x11->AskTargets(FormatsPatienceMs, [this, deliver](const std::optional<QList<QByteArray>>& targets) {
+        x11->AskTargets(FormatsPatienceMs, [alive = Alive(), answer](const std::optional<QList<QByteArray>>& targets) {
             QStringList formats;
             for (const QByteArray& t : targets.value_or(QList<QByteArray>()))
                 formats.append(QString::fromLatin1(t));
-            QMetaObject::invokeMethod(this, [deliver, formats] { deliver(formats); }, Qt::QueuedConnection);
+            PostUnlessGone(alive, [answer, formats] { answer(formats); });
         });
         return;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, deliver] {
-            const QMimeData* data = QGuiApplication::clipboard()->mimeData(m_mode);
-            deliver(data ? data->formats() : QStringList());
-        },
-        Qt::QueuedConnection);
+    PostUnlessGone(Alive(), [this, answer] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData(m_mode);
+        answer(data ? data->formats() : QStringList());
+    });
 }
 
 void SystemClipboard::ReadFormat(const QString& format, DataAnswer answer)
 {
-    const std::uint64_t question = ++m_dataQuestion;
-    auto deliver = [this, question, answer](const std::optional<QByteArray>& bytes) {
-        if (question == m_dataQuestion)
-            answer(bytes);
-    };
     if (X11ClipboardReader* x11 = X11()) {
-        x11->ReadTarget(format.toLatin1(), DataPatienceMs, [this, deliver](const std::optional<QByteArray>& bytes) {
-            QMetaObject::invokeMethod(this, [deliver, bytes] { deliver(bytes); }, Qt::QueuedConnection);
+        x11->ReadTarget(format.toLatin1(), DataPatienceMs, [alive = Alive(), answer](const std::optional<QByteArray>& bytes) {
+            PostUnlessGone(alive, [answer, bytes] { answer(bytes); });
         });
         return;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, deliver, format] {
-            const QMimeData* data = QGuiApplication::clipboard()->mimeData(m_mode);
-            if (!data || !data->hasFormat(format)) {
-                deliver(std::nullopt);
-            } else if (format == kQtImage) {
-                // A picture the clipboard holds as a picture (one put there by this program):
-                // it goes the way of any other, as PNG.
-                const QByteArray png = EncodedPicture(qvariant_cast<QImage>(data->imageData()));
-                deliver(png.isEmpty() ? std::nullopt : std::optional<QByteArray>(png));
-            } else {
-                deliver(data->data(format));
-            }
-        },
-        Qt::QueuedConnection);
+    PostUnlessGone(Alive(), [this, answer, format] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData(m_mode);
+        if (!data || !data->hasFormat(format)) {
+            answer(std::nullopt);
+        } else if (format == kQtImage) {
+            // A picture the clipboard holds as a picture (one put there by this program):
+            // it goes the way of any other, as PNG.
+            const QByteArray png = EncodedPicture(qvariant_cast<QImage>(data->imageData()));
+            answer(png.isEmpty() ? std::nullopt : std::optional<QByteArray>(png));
+        } else {
+            answer(data->data(format));
+        }
+    });
 }
 
 void SystemClipboard::SetBitmap(const QImage& bitmap)

@@ -17,9 +17,10 @@ namespace glimt {
 class X11ClipboardReader;
 
 // The system clipboard as the program sees it. Reading never waits for the program that owns
-// the clipboard: every question is answered later, from the event loop of the thread that
-// asked, so an owner that hangs holds up nothing. A newer question of the same kind replaces
-// the one before it, whose answer then never comes.
+// the clipboard: every question is answered later, once, from the event loop of the thread
+// that asked, so an owner that hangs holds up nothing. Questions are independent: a newer one
+// leaves an older one alone, and an asker that wants only the latest answer counts its
+// questions itself. No answer comes after the object is destroyed.
 class IClipboard {
 public:
     using FormatsAnswer = std::function<void(const QStringList& formats)>;
@@ -37,9 +38,10 @@ public:
 
 // The application's clipboard; needs a QGuiApplication. Under X11 it is read over a display
 // connection and a thread of its own (X11ClipboardReader), since Qt's own reading stops the
-// whole program while it waits for the owner. Elsewhere Qt's clipboard is read, from a queued
-// call: on Wayland the offered formats are known without asking the owner and Qt bounds the
-// wait for data itself; the offscreen platform's clipboard lives in the program.
+// whole program while it waits for the owner: one reader per selection for the whole program,
+// on the display Qt is on, shared by every SystemClipboard. Elsewhere Qt's clipboard is read,
+// from a queued call: on Wayland the offered formats are known without asking the owner and Qt
+// bounds the wait for data itself; the offscreen platform's clipboard lives in the program.
 class SystemClipboard : public QObject, public IClipboard {
 public:
     // How long an owner may take: for the list of formats, and for each piece of data.
@@ -56,11 +58,12 @@ public:
 
 private:
     X11ClipboardReader* X11();
+    std::weak_ptr<const bool> Alive() const { return m_alive; }
 
     QClipboard::Mode m_mode;
-    std::unique_ptr<X11ClipboardReader> m_x11;
-    std::uint64_t m_formatsQuestion = 0;
-    std::uint64_t m_dataQuestion = 0;
+    std::shared_ptr<X11ClipboardReader> m_x11;
+    // Expires with this object: answers still on their way are then dropped.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 // The format a paste reads, among those the clipboard offers: a picture format (PNG first,

@@ -1,119 +1,178 @@
 #include "engine/ClipboardX11.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <memory>
 #include <vector>
 
-#if GLIMT_HAVE_XCB
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
-#endif
+// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#include <X11/Xlib.h>
 
 namespace glimt {
-
-#if GLIMT_HAVE_XCB
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Properties of our window that receive the owners' answers. Each question takes the next, so
-// that the late answer of a dropped question does not land where a newer one is awaited.
-constexpr int kPropertyCount = 8;
 // Property data is fetched in pieces of this many 32-bit words.
 constexpr std::uint32_t kPieceWords = 1u << 20;
 // A TARGETS list longer than this is cut (no owner offers that many formats).
 constexpr int kMaxTargets = 1024;
 
-template <typename T>
-struct Freed {
-    T* p;
-    explicit Freed(T* reply) : p(reply) {}
-    ~Freed() { std::free(p); }
-    Freed(const Freed&) = delete;
-    Freed& operator=(const Freed&) = delete;
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
+// Replies and events of xcb are malloc'ed and freed by their reader.
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
 };
+template <typename T>
+using XcbPtr = std::unique_ptr<T, FreeDeleter>;
 
 } // namespace
 
-struct X11ClipboardReader::Connection {
-    xcb_connection_t* c = nullptr;
-    xcb_window_t window = 0;
-    xcb_atom_t selectionAtom = 0;
-    xcb_atom_t targets = 0;
-    xcb_atom_t incr = 0;
-    std::array<xcb_atom_t, kPropertyCount> properties{};
-    int nextProperty = 0;
+QByteArray DisplayNameOf(_XDisplay* display)
+{
+    const char* name = display ? XDisplayString(display) : nullptr;
+    return name ? QByteArray(name) : QByteArray();
+}
 
-    Connection(const QByteArray& display, const QByteArray& selection)
+// The reader's end of the X connection, on the reader's thread: its window, the questions that
+// await their owner, and the events that answer them. Each question in flight receives its
+// answer in a property of its own on our window, so that answers cannot be mixed up. A
+// property given back is reused last, after all the others: an owner that answers after its
+// question gave up most likely finds its property unused, and its answer is thrown away.
+class X11ClipboardReader::Session {
+public:
+    Session(const QByteArray& display, const QByteArray& selection)
     {
         int screenNumber = 0;
-        c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-        if (!Ok())
+        m_c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
+        if (xcb_connection_has_error(m_c))
             return;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_c));
         for (int i = 0; i < screenNumber && it.rem > 0; ++i)
             xcb_screen_next(&it);
-        if (it.rem <= 0 || !it.data) {
-            Close();
+        if (it.rem <= 0 || !it.data)
+            return;
+        m_window = xcb_generate_id(m_c);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, it.data->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        m_selection = Intern(selection);
+        m_targets = Intern("TARGETS");
+        m_incr = Intern("INCR");
+        m_ok = m_selection != XCB_ATOM_NONE && m_targets != XCB_ATOM_NONE && m_incr != XCB_ATOM_NONE;
+    }
+    ~Session() { xcb_disconnect(m_c); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool Connected() const { return m_ok && !xcb_connection_has_error(m_c); }
+    int Descriptor() const { return xcb_get_file_descriptor(m_c); }
+
+    // Sends the question to the owner, or answers "nothing" at once when it cannot be sent.
+    void Ask(Question question)
+    {
+        InFlight q;
+        q.question = std::move(question);
+        q.target = !Connected() ? xcb_atom_t(XCB_ATOM_NONE)
+                   : q.question.targets ? m_targets
+                                        : Intern(q.question.target);
+        q.property = q.target == XCB_ATOM_NONE ? xcb_atom_t(XCB_ATOM_NONE) : TakeProperty();
+        if (q.property == XCB_ATOM_NONE) {
+            Answer(q, std::nullopt);
             return;
         }
-        window = xcb_generate_id(c);
-        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        std::vector<QByteArray> names = {selection, "TARGETS", "INCR"};
-        for (int i = 0; i < kPropertyCount; ++i)
-            names.push_back("GLIMT_SELECTION_" + QByteArray::number(i));
-        std::vector<xcb_atom_t> atoms;
-        std::vector<xcb_intern_atom_cookie_t> cookies;
-        for (const QByteArray& name : names)
-            cookies.push_back(xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData()));
-        for (xcb_intern_atom_cookie_t cookie : cookies) {
-            Freed<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
-            atoms.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
-        }
-        selectionAtom = atoms[0];
-        targets = atoms[1];
-        incr = atoms[2];
-        for (int i = 0; i < kPropertyCount; ++i)
-            properties[std::size_t(i)] = atoms[std::size_t(3 + i)];
-        for (xcb_atom_t a : atoms) {
-            if (a == XCB_ATOM_NONE)
-                Close();
-        }
+        Renew(q);
+        xcb_delete_property(m_c, m_window, q.property);
+        xcb_convert_selection(m_c, m_window, m_selection, q.target, q.property, XCB_CURRENT_TIME);
+        xcb_flush(m_c);
+        m_inFlight.push_back(std::move(q));
     }
-    ~Connection() { Close(); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
 
-    bool Ok() const { return c && !xcb_connection_has_error(c); }
-    void Close()
+    // Handles every event that has arrived, including those xcb read while it waited for a
+    // reply.
+    void HandleEvents()
     {
-        if (c)
-            xcb_disconnect(c);
-        c = nullptr;
+        if (!Connected())
+            return;
+        while (XcbPtr<xcb_generic_event_t> event{xcb_poll_for_event(m_c)}) {
+            switch (event->response_type & 0x7f) {
+            case XCB_SELECTION_NOTIFY:
+                OnSelectionNotify(*reinterpret_cast<const xcb_selection_notify_event_t*>(event.get()));
+                break;
+            case XCB_PROPERTY_NOTIFY:
+                OnPropertyNotify(*reinterpret_cast<const xcb_property_notify_event_t*>(event.get()));
+                break;
+            default:
+                break;
+            }
+        }
+        xcb_flush(m_c);
     }
+
+    // Answers "nothing" to the questions whose patience has run out (all of them when the
+    // connection broke). Returns the milliseconds until the next patience runs out, or -1 when
+    // no question is in flight.
+    int ExpireDue()
+    {
+        const Clock::time_point now = Clock::now();
+        const bool connected = Connected();
+        int nextMs = -1;
+        for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+            if (!connected || it->deadline <= now) {
+                it = Finish(it, std::nullopt);
+                continue;
+            }
+            const int left = int(std::chrono::ceil<std::chrono::milliseconds>(it->deadline - now).count());
+            nextMs = nextMs < 0 ? left : std::min(nextMs, left);
+            ++it;
+        }
+        return nextMs;
+    }
+
+private:
+    struct InFlight {
+        Question question;
+        xcb_atom_t target = XCB_ATOM_NONE;
+        xcb_atom_t property = XCB_ATOM_NONE;
+        bool incremental = false;
+        QByteArray bytes;
+        Clock::time_point deadline;
+    };
+    using Iterator = std::list<InFlight>::iterator;
 
     xcb_atom_t Intern(const QByteArray& name)
     {
-        Freed<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData()), nullptr));
+        XcbPtr<xcb_intern_atom_reply_t> reply{
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, std::uint16_t(name.size()), name.constData()), nullptr)};
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    xcb_atom_t NextProperty()
+    // A property no question in flight uses; none when MaxInFlight are in flight.
+    xcb_atom_t TakeProperty()
     {
-        const xcb_atom_t p = properties[std::size_t(nextProperty)];
-        nextProperty = (nextProperty + 1) % kPropertyCount;
+        if (m_free.empty() && m_made < MaxInFlight) {
+            const xcb_atom_t made = Intern("GLIMT_SELECTION_" + QByteArray::number(m_made));
+            if (made == XCB_ATOM_NONE)
+                return XCB_ATOM_NONE;
+            ++m_made;
+            m_free.push_back(made);
+        }
+        if (m_free.empty())
+            return XCB_ATOM_NONE;
+        const xcb_atom_t p = m_free.front();
+        m_free.pop_front();
         return p;
     }
+
+    void Renew(InFlight& q) { q.deadline = Clock::now() + std::chrono::milliseconds(q.question.patienceMs); }
 
     // Reads a property of our window whole, piece by piece, deleting it once read. False when
     // the server gave no reply or the data would pass MaxBytes together with `out`.
@@ -121,15 +180,16 @@ struct X11ClipboardReader::Connection {
     {
         std::uint32_t offset = 0;
         for (;;) {
-            Freed<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-                c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, offset, kPieceWords), nullptr));
+            XcbPtr<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+                m_c, xcb_get_property(m_c, 1, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, offset, kPieceWords),
+                nullptr)};
             if (!reply)
                 return false;
             type = reply->type;
-            const int length = xcb_get_property_value_length(reply.p);
+            const int length = xcb_get_property_value_length(reply.get());
             if (length < 0 || std::int64_t(out.size()) + length > MaxBytes)
                 return false;
-            out.append(static_cast<const char*>(xcb_get_property_value(reply.p)), length);
+            out.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
             if (reply->bytes_after == 0)
                 return true;
             offset += std::uint32_t(length) / 4;
@@ -144,16 +204,102 @@ struct X11ClipboardReader::Connection {
         for (int i = 0; i < count; ++i) {
             xcb_atom_t atom = 0;
             std::memcpy(&atom, list.constData() + 4 * i, 4);
-            cookies.push_back(xcb_get_atom_name(c, atom));
+            cookies.push_back(xcb_get_atom_name(m_c, atom));
         }
         QList<QByteArray> names;
         for (xcb_get_atom_name_cookie_t cookie : cookies) {
-            Freed<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, cookie, nullptr));
+            XcbPtr<xcb_get_atom_name_reply_t> reply{xcb_get_atom_name_reply(m_c, cookie, nullptr)};
             if (reply)
-                names.append(QByteArray(xcb_get_atom_name_name(reply.p), xcb_get_atom_name_name_length(reply.p)));
+                names.append(QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get())));
         }
         return names;
     }
+
+    void Answer(InFlight& q, const std::optional<QByteArray>& bytes)
+    {
+        if (q.question.targets) {
+            std::optional<QList<QByteArray>> names;
+            if (bytes && Connected())
+                names = AtomNames(*bytes);
+            q.question.targetsDone(names);
+        } else {
+            q.question.dataDone(bytes);
+        }
+    }
+
+    // Answers the question, gives its property back and forgets it.
+    Iterator Finish(Iterator it, const std::optional<QByteArray>& bytes)
+    {
+        InFlight q = std::move(*it);
+        it = m_inFlight.erase(it);
+        m_free.push_back(q.property);
+        Answer(q, bytes);
+        return it;
+    }
+
+    void OnSelectionNotify(const xcb_selection_notify_event_t& n)
+    {
+        if (n.requestor != m_window || n.selection != m_selection)
+            return;
+        // A refusal names no property: it answers the oldest question for that target.
+        const auto it = std::find_if(m_inFlight.begin(), m_inFlight.end(), [&n](const InFlight& q) {
+            return !q.incremental && q.target == n.target
+                   && (n.property == XCB_ATOM_NONE || n.property == q.property);
+        });
+        if (it == m_inFlight.end()) {
+            // The late answer of a question that gave up: its data is not kept.
+            if (n.property != XCB_ATOM_NONE)
+                xcb_delete_property(m_c, m_window, n.property);
+            return;
+        }
+        if (n.property == XCB_ATOM_NONE) {
+            Finish(it, std::nullopt);
+            return;
+        }
+        xcb_atom_t type = XCB_ATOM_NONE;
+        QByteArray bytes;
+        // A property that is not there (the late answer of another question removed it) is
+        // no answer either.
+        if (!ReadProperty(it->property, type, bytes) || type == XCB_ATOM_NONE) {
+            Finish(it, std::nullopt);
+        } else if (type == m_incr) {
+            // Reading (and so deleting) the INCR property asked the owner for the first piece.
+            it->incremental = true;
+            Renew(*it);
+        } else {
+            Finish(it, bytes);
+        }
+    }
+
+    void OnPropertyNotify(const xcb_property_notify_event_t& n)
+    {
+        if (n.window != m_window || n.state != XCB_PROPERTY_NEW_VALUE)
+            return;
+        const auto it = std::find_if(m_inFlight.begin(), m_inFlight.end(),
+                                     [&n](const InFlight& q) { return q.incremental && q.property == n.atom; });
+        if (it == m_inFlight.end())
+            return;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        QByteArray piece;
+        if (!ReadProperty(it->property, type, piece) || std::int64_t(it->bytes.size()) + piece.size() > MaxBytes) {
+            Finish(it, std::nullopt);
+        } else if (piece.isEmpty()) {
+            Finish(it, it->bytes); // an empty piece ends the transfer
+        } else {
+            it->bytes.append(piece);
+            Renew(*it);
+        }
+    }
+
+    xcb_connection_t* m_c = nullptr;
+    bool m_ok = false;
+    xcb_window_t m_window = 0;
+    xcb_atom_t m_selection = XCB_ATOM_NONE;
+    xcb_atom_t m_targets = XCB_ATOM_NONE;
+    xcb_atom_t m_incr = XCB_ATOM_NONE;
+    std::list<InFlight> m_inFlight;
+    std::deque<xcb_atom_t> m_free;
+    int m_made = 0;
 };
 
 X11ClipboardReader::X11ClipboardReader(const QByteArray& display, const QByteArray& selection)
@@ -179,196 +325,6 @@ X11ClipboardReader::~X11ClipboardReader()
     }
 }
 
-void X11ClipboardReader::Queue(Question question)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(std::move(question));
-    }
-    if (m_wake[1] >= 0)
-        (void)!write(m_wake[1], "x", 1);
-}
-
-void X11ClipboardReader::Run()
-{
-    Connection x(m_display, m_selection);
-
-    // The question of each kind being awaited: [0] the formats, [1] data.
-    struct Awaited {
-        Question question;
-        xcb_atom_t target = 0;
-        xcb_atom_t property = 0;
-        bool incremental = false;
-        QByteArray bytes;
-        Clock::time_point deadline;
-    };
-    std::array<std::optional<Awaited>, 2> awaited;
-
-    auto answer = [&](std::optional<Awaited>& slot, const std::optional<QByteArray>& bytes) {
-        Question q = std::move(slot->question);
-        slot.reset();
-        if (q.targets) {
-            std::optional<QList<QByteArray>> names;
-            if (bytes && x.Ok())
-                names = x.AtomNames(*bytes);
-            q.targetsDone(names);
-        } else {
-            q.dataDone(bytes);
-        }
-    };
-    auto renew = [](Awaited& a) { a.deadline = Clock::now() + std::chrono::milliseconds(a.question.patienceMs); };
-
-    auto selectionNotify = [&](const xcb_selection_notify_event_t& n) {
-        if (n.requestor != x.window || n.selection != x.selectionAtom)
-            return;
-        for (std::optional<Awaited>& slot : awaited) {
-            if (!slot || slot->incremental || slot->target != n.target
-                || (n.property != XCB_ATOM_NONE && n.property != slot->property))
-                continue;
-            if (n.property == XCB_ATOM_NONE) {
-                answer(slot, std::nullopt); // the owner refused the format
-                return;
-            }
-            xcb_atom_t type = XCB_ATOM_NONE;
-            QByteArray bytes;
-            if (!x.ReadProperty(slot->property, type, bytes)) {
-                answer(slot, std::nullopt);
-            } else if (type == x.incr) {
-                // Reading (and so deleting) the INCR property asked the owner for the first piece.
-                slot->incremental = true;
-                renew(*slot);
-            } else {
-                answer(slot, bytes);
-            }
-            xcb_flush(x.c);
-            return;
-        }
-        // The late answer of a dropped question: its data is not kept.
-        if (n.property != XCB_ATOM_NONE && n.requestor == x.window) {
-            xcb_delete_property(x.c, x.window, n.property);
-            xcb_flush(x.c);
-        }
-    };
-
-    auto propertyNotify = [&](const xcb_property_notify_event_t& n) {
-        if (n.window != x.window || n.state != XCB_PROPERTY_NEW_VALUE)
-            return;
-        for (std::optional<Awaited>& slot : awaited) {
-            if (!slot || !slot->incremental || slot->property != n.atom)
-                continue;
-            xcb_atom_t type = XCB_ATOM_NONE;
-            QByteArray piece;
-            if (!x.ReadProperty(slot->property, type, piece) || std::int64_t(slot->bytes.size()) + piece.size() > MaxBytes) {
-                answer(slot, std::nullopt);
-            } else if (piece.isEmpty()) {
-                answer(slot, slot->bytes); // an empty piece ends the transfer
-            } else {
-                slot->bytes.append(piece);
-                renew(*slot);
-            }
-            xcb_flush(x.c);
-            return;
-        }
-    };
-
-    for (;;) {
-        std::deque<Question> fresh;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_stop)
-                break;
-            fresh.swap(m_queue);
-        }
-        for (Question& q : fresh) {
-            std::optional<Awaited>& slot = awaited[q.targets ? 0 : 1];
-            slot.reset(); // a newer question drops the older one
-            const xcb_atom_t target = !x.Ok() ? xcb_atom_t(XCB_ATOM_NONE) : q.targets ? x.targets : x.Intern(q.target);
-            Awaited a;
-            a.question = std::move(q);
-            if (target == XCB_ATOM_NONE) {
-                slot = std::move(a);
-                answer(slot, std::nullopt);
-                continue;
-            }
-            a.target = target;
-            a.property = x.NextProperty();
-            renew(a);
-            xcb_delete_property(x.c, x.window, a.property);
-            xcb_convert_selection(x.c, x.window, x.selectionAtom, a.target, a.property, XCB_CURRENT_TIME);
-            xcb_flush(x.c);
-            slot = std::move(a);
-        }
-
-        // Events xcb already read while waiting for replies are handled before waiting anew.
-        while (x.Ok()) {
-            xcb_generic_event_t* event = xcb_poll_for_event(x.c);
-            if (!event)
-                break;
-            switch (event->response_type & 0x7f) {
-            case XCB_SELECTION_NOTIFY:
-                selectionNotify(*reinterpret_cast<const xcb_selection_notify_event_t*>(event));
-                break;
-            case XCB_PROPERTY_NOTIFY:
-                propertyNotify(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
-                break;
-            default:
-                break;
-            }
-            std::free(event);
-        }
-
-        const Clock::time_point now = Clock::now();
-        int timeoutMs = -1;
-        for (std::optional<Awaited>& slot : awaited) {
-            if (!slot)
-                continue;
-            if (!x.Ok() || slot->deadline <= now) {
-                answer(slot, std::nullopt);
-                continue;
-            }
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(slot->deadline - now).count();
-            timeoutMs = timeoutMs < 0 ? int(left) : std::min(timeoutMs, int(left));
-        }
-
-        std::array<pollfd, 2> fds{};
-        nfds_t count = 0;
-        if (m_wake[0] >= 0)
-            fds[count++] = pollfd{m_wake[0], POLLIN, 0};
-        if (x.Ok())
-            fds[count++] = pollfd{xcb_get_file_descriptor(x.c), POLLIN, 0};
-        if (count == 0) {
-            // Without a wake pipe or a display there is nothing to wait on: a short sleep
-            // keeps the loop from spinning while it answers every question with nothing.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            continue;
-        }
-        poll(fds.data(), count, timeoutMs);
-        if (m_wake[0] >= 0) {
-            char drain[64];
-            while (read(m_wake[0], drain, sizeof drain) > 0) {
-            }
-        }
-    }
-}
-
-#else // no XCB: there is no X display to read
-
-struct X11ClipboardReader::Connection {};
-
-X11ClipboardReader::X11ClipboardReader(const QByteArray& display, const QByteArray& selection)
-    : m_display(display), m_selection(selection) {}
-X11ClipboardReader::~X11ClipboardReader() = default;
-void X11ClipboardReader::Queue(Question question)
-{
-    if (question.targets)
-        question.targetsDone(std::nullopt);
-    else
-        question.dataDone(std::nullopt);
-}
-void X11ClipboardReader::Run() {}
-
-#endif
-
 void X11ClipboardReader::AskTargets(int patienceMs, TargetsDone done)
 {
     Question q;
@@ -385,6 +341,49 @@ void X11ClipboardReader::ReadTarget(const QByteArray& target, int patienceMs, Da
     q.patienceMs = patienceMs;
     q.dataDone = std::move(done);
     Queue(std::move(q));
+}
+
+void X11ClipboardReader::Queue(Question question)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back(std::move(question));
+    }
+    if (m_wake[1] >= 0)
+        (void)!write(m_wake[1], "x", 1);
+}
+
+void X11ClipboardReader::Run()
+{
+    Session session(m_display, m_selection);
+    for (;;) {
+        std::deque<Question> fresh;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop)
+                break;
+            fresh.swap(m_queue);
+        }
+        for (Question& q : fresh)
+            session.Ask(std::move(q));
+        session.HandleEvents();
+        int timeoutMs = session.ExpireDue();
+
+        std::array<pollfd, 2> fds{};
+        nfds_t count = 0;
+        if (m_wake[0] >= 0)
+            fds[count++] = pollfd{m_wake[0], POLLIN, 0};
+        else
+            timeoutMs = timeoutMs < 0 ? 50 : std::min(timeoutMs, 50); // no wake pipe: look again soon
+        if (session.Connected())
+            fds[count++] = pollfd{session.Descriptor(), POLLIN, 0};
+        poll(fds.data(), count, timeoutMs);
+        if (m_wake[0] >= 0) {
+            char drain[64];
+            while (read(m_wake[0], drain, sizeof drain) > 0) {
+            }
+        }
+    }
 }
 
 } // namespace glimt

@@ -1,4 +1,5 @@
 #pragma once
+// Built only where the program can run on an X display (GLIMT_HAVE_XCB).
 #include <QByteArray>
 #include <QList>
 
@@ -9,14 +10,24 @@
 #include <optional>
 #include <thread>
 
+struct _XDisplay;
+
 namespace glimt {
+
+// The name of the display an Xlib connection is on (Qt's, for one): what a reader of the same
+// display connects to. Qt takes its display from "-display" or $DISPLAY and changes neither.
+QByteArray DisplayNameOf(_XDisplay* display);
 
 // Reads a selection of an X display (CLIPBOARD, or PRIMARY: the text last selected) over a
 // connection and a thread of its own, so that an owner that never answers holds up nobody: the
-// asking thread only queues the question and gets the answer through a callback. Each question
-// has a patience: without a step of progress from the owner within it, the answer is
-// "nothing". Large data comes in the incremental transfer of the X conventions (INCR); its
-// patience runs anew with every piece.
+// asking thread only queues the question and gets the answer through a callback. The program
+// keeps one reader per selection, shared by everything that reads it.
+//
+// Questions are independent of one another: each is answered once, on the reader's thread,
+// however many others are in flight, until the reader ends (questions still open then are
+// never answered). Each has a patience: without a step of progress from the owner within it,
+// the answer is "nothing". Large data comes in the incremental transfer of the X conventions
+// (INCR); its patience runs anew with every piece.
 class X11ClipboardReader {
 public:
     using TargetsDone = std::function<void(const std::optional<QList<QByteArray>>& targets)>;
@@ -24,6 +35,8 @@ public:
 
     // The most data one answer may bring; more is refused rather than held.
     static constexpr std::int64_t MaxBytes = std::int64_t(256) << 20;
+    // The most questions awaiting their owner at once; one more is answered "nothing" at once.
+    static constexpr int MaxInFlight = 32;
 
     // `display`: the X display's name; empty for $DISPLAY. `selection`: the name of the
     // selection read. The connection is made on the reader's thread; when it fails, every
@@ -33,12 +46,9 @@ public:
     X11ClipboardReader(const X11ClipboardReader&) = delete;
     X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
 
-    // The formats the owner offers (the names of its TARGETS). `done` runs on the reader's
-    // thread, once, unless a newer AskTargets comes first: the older question is then dropped
-    // and its callback never runs.
+    // The formats the owner offers (the names of its TARGETS).
     void AskTargets(int patienceMs, TargetsDone done);
-    // The bytes of one target (a MIME type such as "image/png"); a newer ReadTarget drops an
-    // older one the same way.
+    // The bytes of one target (a MIME type such as "image/png").
     void ReadTarget(const QByteArray& target, int patienceMs, DataDone done);
 
 private:
@@ -49,7 +59,7 @@ private:
         TargetsDone targetsDone;
         DataDone dataDone;
     };
-    struct Connection;
+    class Session;
 
     void Queue(Question question);
     void Run();

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev
-  libxcb1-dev
+  libxcb1-dev libx11-dev
   xvfb xauth fonts-dejavu-core
   binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686

@@ -24,16 +24,17 @@ int main(int argc, char* argv[])
         glimt::ShellBusyCursor busyCursor;
         glimt::ShellPrompts prompts;
         glimt::ScopedPrompts installPrompts(&prompts);
-        // The text boxes paste without waiting for the program that owns the clipboard.
-        glimt::SystemClipboard textClipboard;
-        std::unique_ptr<glimt::SystemClipboard> textSelection;
+        // The clipboard and the selection as the whole program reads them: the main window's
+        // Paste and the text boxes ask the same readers, without waiting for their owner.
+        glimt::SystemClipboard clipboard;
+        std::unique_ptr<glimt::SystemClipboard> selection;
         if (QGuiApplication::clipboard()->supportsSelection())
-            textSelection = std::make_unique<glimt::SystemClipboard>(QClipboard::Selection);
-        glimt::TTextFieldClipboard textFields(&textClipboard, textSelection.get());
+            selection = std::make_unique<glimt::SystemClipboard>(QClipboard::Selection);
+        glimt::TTextFieldClipboard textFields(&clipboard, selection.get());
         app.installEventFilter(&textFields);
 
         {
-            TfrmMain mainWindow;
+            TfrmMain mainWindow(nullptr, &clipboard);
             dialogs.SetParent(&mainWindow);
             prompts.SetDialogs(mainWindow.ChangePalDialog(), mainWindow.ImageBigDialog());
             // The names as the system gave them: QCoreApplication::arguments() would turn the

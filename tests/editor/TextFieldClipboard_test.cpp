@@ -1,6 +1,7 @@
 #include "editor/TextFieldClipboard.h"
 
 #include "tests/support/ScriptedClipboard.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -130,21 +131,44 @@ TEST_F(TextFields, PasteKeysWaitForNobodyAndTheTextGoesInWhenItComes)
     EXPECT_EQ(m_spin->value(), 142);
 }
 
-// A text that comes after the user went on goes nowhere; a text box that cannot be edited asks
-// nothing; a clipboard without text pastes nothing.
+// A text that comes after the user went on goes nowhere, whatever they did meanwhile: the
+// owner may answer many seconds later. A text box that cannot be edited asks nothing; a
+// clipboard without text pastes nothing.
 TEST_F(TextFields, ALateTextGoesOnlyWhereItWasAskedFor)
 {
-    QTest::keySequence(Focus(m_edit), QKeySequence(Qt::CTRL | Qt::Key_V));
-    m_clipboard.AnswerFormats(kOffersText);
-    Focus(m_other);
-    m_clipboard.AnswerData(QByteArray("late"));
-    EXPECT_EQ(m_edit->text(), QStringLiteral("ab"));
-    EXPECT_EQ(m_other->text(), QString());
+    const struct {
+        const char* name;
+        bool formatsFirst; // the owner said what it offers before the user went on
+        std::function<void()> goOn;
+        QString after;
+    } rows[] = {
+        {"typed", false, [&] { QTest::keyClicks(m_edit, QStringLiteral("AB")); }, QStringLiteral("abAB")},
+        {"typed after the formats came", true, [&] { QTest::keyClicks(m_edit, QStringLiteral("AB")); },
+         QStringLiteral("abAB")},
+        {"moved the cursor", false, [&] { QTest::keyClick(m_edit, Qt::Key_Home); }, QStringLiteral("ab")},
+        {"selected", false, [&] { QTest::keySequence(m_edit, QKeySequence::SelectAll); }, QStringLiteral("ab")},
+        {"went to another box", true, [&] { Focus(m_other); }, QStringLiteral("ab")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_edit->setText(QStringLiteral("ab"));
+        QTest::keySequence(Focus(m_edit), QKeySequence(Qt::CTRL | Qt::Key_V));
+        EXPECT_EQ(m_filter.PastesOnTheirWay(), 1);
+        if (row.formatsFirst)
+            m_clipboard.AnswerFormats(kOffersText);
+        row.goOn();
+        EXPECT_EQ(m_filter.PastesOnTheirWay(), 0);
+        m_clipboard.AnswerFormats(kOffersText);
+        m_clipboard.AnswerData(QByteArray("late"));
+        EXPECT_EQ(m_edit->text(), row.after);
+        EXPECT_EQ(m_other->text(), QString());
+    }
 
     auto* doomed = new QLineEdit(&m_window);
     QTest::keySequence(Focus(doomed), QKeySequence(Qt::CTRL | Qt::Key_V));
     m_clipboard.AnswerFormats(kOffersText);
     delete doomed;
+    EXPECT_EQ(m_filter.PastesOnTheirWay(), 0);
     m_clipboard.AnswerData(QByteArray("late"));
 
     m_edit->setReadOnly(true);
@@ -158,6 +182,32 @@ TEST_F(TextFields, ALateTextGoesOnlyWhereItWasAskedFor)
     m_clipboard.AnswerFormats({QStringLiteral("image/png")});
     EXPECT_TRUE(m_clipboard.Reads.isEmpty());
     EXPECT_EQ(m_edit->text(), QStringLiteral("ab"));
+}
+
+// A paste waits for its text only so long: then it is given up, and a text that comes later
+// goes nowhere. Within that time, a change of the clipboard (which asks its formats anew) and
+// a second paste leave it alone.
+TEST_F(TextFields, APasteOutlivesOtherQuestionsButNotItsWait)
+{
+    QTest::keySequence(Focus(m_edit), QKeySequence(Qt::CTRL | Qt::Key_V));
+    emit QGuiApplication::clipboard()->dataChanged();
+    QTest::keySequence(m_edit, QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(m_filter.PastesOnTheirWay(), 2);
+    m_clipboard.AnswerFormats(kOffersText);
+    m_clipboard.AnswerData(QByteArray("cd"));
+    EXPECT_EQ(m_edit->text(), QStringLiteral("abcdcd"));
+    EXPECT_TRUE(m_filter.ClipboardHasText());
+
+    qApp->removeEventFilter(&m_filter);
+    glimt::TTextFieldClipboard impatient(&m_clipboard, &m_selection, nullptr, 50);
+    qApp->installEventFilter(&impatient);
+    QTest::keySequence(Focus(m_edit), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(impatient.PastesOnTheirWay(), 1);
+    EXPECT_TRUE(glimt::test::WaitFor([&] { return impatient.PastesOnTheirWay() == 0; }));
+    m_clipboard.AnswerFormats(kOffersText);
+    m_clipboard.AnswerData(QByteArray("late"));
+    EXPECT_EQ(m_edit->text(), QStringLiteral("abcdcd"));
+    qApp->removeEventFilter(&impatient);
 }
 
 // The pop-up menu opens without asking the clipboard; Paste is enabled as the clipboard's

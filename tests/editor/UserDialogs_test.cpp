@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -32,8 +35,12 @@ struct ShownBox {
     QRect available;
     // The text, wrapped as the label wraps it, fits the label's width: nothing is cut off.
     bool textFits = false;
-    // What the clipboard held after the box's text, as the label shows it, was copied.
+    // What the clipboard held after the box's text, as the label shows it, was selected and
+    // copied with the copy key, and with the label's menu.
     QString copied;
+    QString copiedFromMenu;
+    // What the clipboard held after a text was put there from elsewhere while the box was up.
+    QString foreign;
 };
 
 // Runs `show` (which shows one modal box) and reads the box once it is up, then closes it.
@@ -57,13 +64,30 @@ ShownBox Shown(const std::function<void()>& show)
         seen.format = box->textFormat();
         seen.geometry = box->frameGeometry();
         seen.available = box->screen()->availableGeometry();
-        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
                                                                    Qt::TextWordWrap, label->text());
             seen.textFits = needed.width() <= label->width() && needed.height() <= label->height();
+            label->setSelection(0, int(label->text().size()));
+            QTest::keySequence(label, QKeySequence::Copy);
+            seen.copied = QGuiApplication::clipboard()->text();
+            QGuiApplication::clipboard()->clear();
+            QTimer::singleShot(0, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction* a : menu->actions()) {
+                    if (a->text().startsWith(QStringLiteral("&Copy")))
+                        a->trigger();
+                }
+                menu->close();
+            });
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(label, &menuEvent);
+            seen.copiedFromMenu = QGuiApplication::clipboard()->text();
         }
-        QGuiApplication::clipboard()->setText(box->text());
-        seen.copied = QGuiApplication::clipboard()->text();
+        QGuiApplication::clipboard()->setText(QStringLiteral("another\u200Bprogram's"));
+        seen.foreign = QGuiApplication::clipboard()->text();
         box->done(QMessageBox::Ok);
     });
     poll.start();
@@ -143,6 +167,8 @@ TEST(QtUserDialogs, BoxesCarryTheProgramsNameAndStayOnTheScreen)
             EXPECT_TRUE(box.available.contains(box.geometry)) << box.geometry.width() << "x" << box.geometry.height();
             EXPECT_TRUE(box.textFits);
             EXPECT_FALSE(box.copied.contains(kZeroWidthSpace));
+            EXPECT_EQ(box.copiedFromMenu, box.copied);
+            EXPECT_EQ(box.foreign, QStringLiteral("another\u200Bprogram's")) << "only its own copy is the box's";
             if (r.whole) {
                 EXPECT_EQ(Without(box.text, kZeroWidthSpace), text);
                 EXPECT_TRUE(box.copied.contains(text)) << box.copied.toStdString();

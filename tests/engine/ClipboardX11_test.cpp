@@ -1,5 +1,6 @@
 // The reader of an X display's clipboard against owners that answer, owners that never do and
 // a display that is not there, on a virtual X server of the test's own.
+#if GLIMT_HAVE_XCB
 #include "engine/ClipboardX11.h"
 
 #include "tests/support/GuiApplication.h"
@@ -49,9 +50,6 @@ class X11Clipboard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#if !GLIMT_HAVE_XCB
-        GTEST_SKIP() << "built without XCB";
-#endif
         glimt::test::EnsureGuiApplication();
         m_display = std::make_unique<glimt::test::X11Display>();
         if (m_display->Name().isEmpty())
@@ -134,25 +132,55 @@ TEST_F(X11Clipboard, AnOwnerThatNeverAnswersHoldsUpNobody)
     EXPECT_FALSE(data.bytes);
 }
 
-TEST_F(X11Clipboard, ANewerQuestionDropsTheOlderOne)
+// Questions are independent: several in flight at once each get their own answer, and one
+// that a stopped owner holds leaves the next owner's answers alone.
+TEST_F(X11Clipboard, EachQuestionGetsItsOwnAnswer)
 {
-    X11ClipboardOwner silent(Display(), {{"image/png", Numbered(10)}}, Manner::Silent);
+    auto silent = std::make_unique<X11ClipboardOwner>(Display(), QList<std::pair<QByteArray, QByteArray>>{{"image/png", "x"}},
+                                                      Manner::Silent);
+    ASSERT_TRUE(silent->Owns());
     X11ClipboardReader reader(Display());
-    Answers older, newer;
-    reader.AskTargets(600000, older.Targets());
-    reader.AskTargets(200, newer.Targets());
-    ASSERT_TRUE(glimt::test::WaitFor([&] { return newer.Count() == 1; }));
-    EXPECT_FALSE(newer.targets);
+    Answers held;
+    reader.AskTargets(600000, held.Targets());
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return silent->Requests() == 1; }));
 
-    // Another program takes the clipboard and answers: the next question reaches it.
-    X11ClipboardOwner answering(Display(), {{"image/png", Numbered(10)}}, Manner::Answers);
+    const QByteArray png = Numbered(300);
+    X11ClipboardOwner answering(Display(), {{"image/png", png}, {"text/plain", "words"}}, Manner::Answers);
     ASSERT_TRUE(answering.Owns());
-    Answers latest;
-    reader.AskTargets(20000, latest.Targets());
-    ASSERT_TRUE(glimt::test::WaitFor([&] { return latest.Count() == 1; }));
-    ASSERT_TRUE(latest.targets);
-    EXPECT_TRUE(latest.targets->contains("image/png"));
-    EXPECT_EQ(older.Count(), 0);
+    silent.reset();
+    Answers formats[2], pictures[2], text;
+    for (Answers& f : formats)
+        reader.AskTargets(20000, f.Targets());
+    for (Answers& p : pictures)
+        reader.ReadTarget("image/png", 20000, p.Data());
+    reader.ReadTarget("text/plain", 20000, text.Data());
+    ASSERT_TRUE(glimt::test::WaitFor([&] {
+        return formats[0].Count() + formats[1].Count() + pictures[0].Count() + pictures[1].Count() + text.Count() == 5;
+    }));
+    for (Answers& f : formats) {
+        ASSERT_TRUE(f.targets);
+        EXPECT_TRUE(f.targets->contains("text/plain"));
+    }
+    for (Answers& p : pictures)
+        EXPECT_EQ(p.bytes, png);
+    EXPECT_EQ(text.bytes, QByteArray("words"));
+    EXPECT_EQ(held.Count(), 0) << "still waiting for the owner that stopped";
+}
+
+// Questions to an owner that never answers pile up only so far: past MaxInFlight, the answer
+// is "nothing" at once.
+TEST_F(X11Clipboard, QuestionsInFlightAreBounded)
+{
+    X11ClipboardOwner silent(Display(), {{"image/png", "x"}}, Manner::Silent);
+    ASSERT_TRUE(silent.Owns());
+    X11ClipboardReader reader(Display());
+    Answers waiting, refused;
+    for (int i = 0; i < X11ClipboardReader::MaxInFlight; ++i)
+        reader.ReadTarget("image/png", 600000, waiting.Data());
+    reader.AskTargets(600000, refused.Targets());
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return refused.Count() == 1; }));
+    EXPECT_FALSE(refused.targets);
+    EXPECT_EQ(waiting.Count(), 0);
 }
 
 TEST(X11ClipboardReader, WithoutADisplayEveryQuestionIsAnsweredWithNothing)
@@ -168,3 +196,5 @@ TEST(X11ClipboardReader, WithoutADisplayEveryQuestionIsAnsweredWithNothing)
 }
 
 } // namespace
+
+#endif

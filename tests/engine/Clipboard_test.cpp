@@ -95,20 +95,31 @@ TEST(SystemClipboard, OurCopyComesBackThroughAnswersThatComeLater)
     EXPECT_TRUE(target.SamePixels(image)) << "our copy comes back with its alpha";
 }
 
-TEST(SystemClipboard, ANewerQuestionReplacesTheOlder)
+// Questions are independent: each is answered once, a newer one does not silence an older one
+// (a paste is not lost to a refresh asked after it), and nothing is answered once the clipboard
+// object is gone.
+TEST(SystemClipboard, EveryQuestionIsAnsweredOnceWhileTheClipboardIsThere)
 {
     EnsureGuiApplication();
-    glimt::SystemClipboard clipboard;
-    int first = 0, second = 0;
-    clipboard.AskFormats([&](const QStringList&) { ++first; });
-    clipboard.AskFormats([&](const QStringList&) { ++second; });
-    int reads = 0;
-    clipboard.ReadFormat(QStringLiteral("image/png"), [&](const std::optional<QByteArray>&) { ++reads; });
-    bool last = false;
-    clipboard.ReadFormat(QStringLiteral("image/png"), [&](const std::optional<QByteArray>&) { last = true; });
-    ASSERT_TRUE(glimt::test::WaitFor([&] { return second == 1 && last; }));
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(reads, 0);
+    int formats[2] = {0, 0};
+    int reads[2] = {0, 0};
+    int late = 0;
+    {
+        glimt::SystemClipboard clipboard;
+        for (int& f : formats)
+            clipboard.AskFormats([&f](const QStringList&) { ++f; });
+        for (int& r : reads)
+            clipboard.ReadFormat(QStringLiteral("image/png"), [&r](const std::optional<QByteArray>&) { ++r; });
+        ASSERT_TRUE(glimt::test::WaitFor([&] { return formats[1] == 1 && reads[1] == 1; }));
+        EXPECT_EQ(formats[0], 1);
+        EXPECT_EQ(reads[0], 1);
+
+        clipboard.AskFormats([&late](const QStringList&) { ++late; });
+        clipboard.ReadFormat(QStringLiteral("image/png"), [&late](const std::optional<QByteArray>&) { ++late; });
+    }
+    glimt::test::ServeQueued();
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(formats[0] + formats[1] + reads[0] + reads[1], 4);
 }
 
 TEST(PasteFormat, PicturesComeFirstThenAListOfFiles)

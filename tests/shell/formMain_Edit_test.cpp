@@ -530,14 +530,15 @@ TEST_F(ClipboardCommands, AClipboardThatNeverAnswersHoldsUpNothing)
     Trigger("actnInvert");
     EXPECT_EQ(desk->Undo->Count(), 1);
 
-    const glimt::IClipboard::FormatsAnswer stale = m_clipboard.PendingFormats;
+    const auto stale = std::exchange(m_clipboard.PendingFormats, {});
+    ASSERT_EQ(stale.size(), 1);
     emit QApplication::clipboard()->dataChanged();
     EXPECT_EQ(m_clipboard.FormatQuestions, 2);
     EXPECT_FALSE(Enabled("actnPaste"));
     Trigger("actnFlipHoriz");
     EXPECT_EQ(desk->Undo->Count(), 2);
     // The answer to the question before the change no longer counts.
-    stale({QStringLiteral("image/png")});
+    stale.front()({QStringLiteral("image/png")});
     EXPECT_FALSE(Enabled("actnPaste"));
 
     m_clipboard.AnswerFormats({QStringLiteral("TARGETS"), QStringLiteral("image/png")});

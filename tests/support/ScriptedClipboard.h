@@ -1,40 +1,42 @@
 #pragma once
 #include "engine/Clipboard.h"
 
+#include <QList>
 #include <QStringList>
 #include <utility>
 
 namespace glimt::test {
 
 // A clipboard whose answers the test gives when it likes; until then it has not answered, as
-// an owner that hangs. Only the latest question of each kind waits for its answer.
+// an owner that hangs. Every question waits for its answer, as with the real clipboard.
 class ScriptedClipboard : public IClipboard {
 public:
     int FormatQuestions = 0;
     QStringList Reads;
-    FormatsAnswer PendingFormats;
-    DataAnswer PendingData;
+    QList<FormatsAnswer> PendingFormats;
+    QList<DataAnswer> PendingData;
 
     void AskFormats(FormatsAnswer answer) override
     {
         ++FormatQuestions;
-        PendingFormats = std::move(answer);
+        PendingFormats.append(std::move(answer));
     }
     void ReadFormat(const QString& format, DataAnswer answer) override
     {
         Reads.append(format);
-        PendingData = std::move(answer);
+        PendingData.append(std::move(answer));
     }
     void SetBitmap(const QImage&) override {}
 
+    // Answers every question of its kind waiting now, oldest first.
     void AnswerFormats(const QStringList& formats)
     {
-        if (FormatsAnswer a = std::exchange(PendingFormats, nullptr))
+        for (const FormatsAnswer& a : std::exchange(PendingFormats, {}))
             a(formats);
     }
     void AnswerData(const std::optional<QByteArray>& bytes)
     {
-        if (DataAnswer a = std::exchange(PendingData, nullptr))
+        for (const DataAnswer& a : std::exchange(PendingData, {}))
             a(bytes);
     }
 };

@@ -21,8 +21,8 @@ X11Display::X11Display()
         return;
     // -displayfd: the server picks a free display and writes its number once it is ready.
     m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("640x480x24")});
+                          QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("640x480x24")});
     if (!m_server.waitForStarted(10000))
         return;
     QByteArray out;
@@ -77,6 +77,14 @@ struct X11ClipboardOwner::State {
         const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(r);
         return atom;
+    }
+
+    QByteArray Name(xcb_atom_t atom)
+    {
+        xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
+        const QByteArray name = r ? QByteArray(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r)) : QByteArray();
+        std::free(r);
+        return name;
     }
 
     void Notify(const xcb_selection_request_event_t& r, xcb_atom_t property)
@@ -163,9 +171,7 @@ X11ClipboardOwner::X11ClipboardOwner(const QByteArray& display, QList<std::pair<
         = xcb_get_selection_owner_reply(s.c, xcb_get_selection_owner(s.c, s.clipboard), nullptr);
     m_owns = owner && owner->owner == s.window;
     std::free(owner);
-    // A silent owner never reads what reaches it, as a program stopped by a signal.
-    if (manner == Manner::Answers)
-        m_thread = std::thread([this] { Serve(); });
+    m_thread = std::thread([this, manner] { Serve(manner == Manner::Answers); });
 }
 
 X11ClipboardOwner::~X11ClipboardOwner()
@@ -177,7 +183,19 @@ X11ClipboardOwner::~X11ClipboardOwner()
         xcb_disconnect(m_state->c);
 }
 
-void X11ClipboardOwner::Serve()
+int X11ClipboardOwner::RequestsFor(const QByteArray& target) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_targets.count(target));
+}
+
+int X11ClipboardOwner::Requestors() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_requestors.size());
+}
+
+void X11ClipboardOwner::Serve(bool answer)
 {
     State& s = *m_state;
     while (!m_stop && !xcb_connection_has_error(s.c)) {
@@ -185,10 +203,19 @@ void X11ClipboardOwner::Serve()
         poll(&fd, 1, 50);
         while (xcb_generic_event_t* e = xcb_poll_for_event(s.c)) {
             switch (e->response_type & 0x7f) {
-            case XCB_SELECTION_REQUEST:
+            case XCB_SELECTION_REQUEST: {
+                const auto& r = *reinterpret_cast<const xcb_selection_request_event_t*>(e);
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_targets.append(s.Name(r.target));
+                    m_requestors.insert(r.requestor);
+                }
                 ++m_requests;
-                s.Request(*reinterpret_cast<const xcb_selection_request_event_t*>(e));
+                // A silent owner, as a stopped program, answers nothing.
+                if (answer)
+                    s.Request(r);
                 break;
+            }
             case XCB_PROPERTY_NOTIFY: {
                 const auto& p = *reinterpret_cast<const xcb_property_notify_event_t*>(e);
                 if (p.state == XCB_PROPERTY_DELETE)
@@ -213,7 +240,15 @@ X11ClipboardOwner::X11ClipboardOwner(const QByteArray&, QList<std::pair<QByteArr
 {
 }
 X11ClipboardOwner::~X11ClipboardOwner() = default;
-void X11ClipboardOwner::Serve() {}
+int X11ClipboardOwner::RequestsFor(const QByteArray&) const
+{
+    return 0;
+}
+int X11ClipboardOwner::Requestors() const
+{
+    return 0;
+}
+void X11ClipboardOwner::Serve(bool) {}
 
 #endif
 
