@@ -391,6 +391,25 @@ void TfrmMain::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
+void TfrmMain::AfterFirstPaint(QObject* context, std::function<void()> work)
+{
+    if (m_painted) {
+        work();
+        return;
+    }
+    m_afterPaint.emplace_back(context, std::move(work));
+}
+
+void TfrmMain::RunAfterPaint()
+{
+    // Work that runs may queue more: it runs at once now.
+    const auto pending = std::exchange(m_afterPaint, {});
+    for (const auto& [context, work] : pending) {
+        if (context)
+            work();
+    }
+}
+
 void TfrmMain::FormActivate()
 {
     if (!FirstActivation)
@@ -553,6 +572,13 @@ bool TfrmMain::TakesTypedKeys(const QWidget* focus) const
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        // The window's parts are painted and the picture put on the screen in one go: what
+        // waits for the first paint runs once that is done.
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { RunAfterPaint(); });
+    }
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
         // Accepting the override hands the key to the control instead of the command.
         if (IsOneKey(*static_cast<QKeyEvent*>(event)) && TakesTypedKeys(static_cast<QWidget*>(watched))) {
