@@ -129,8 +129,8 @@ void TFolderModel::Read(Node* node)
 TFolderModel::Node* TFolderModel::Insert(Node* parent, const QString& name)
 {
     auto& siblings = parent->children;
-    const auto at = std::lower_bound(siblings.begin(), siblings.end(), name,
-                                     [](const std::unique_ptr<Node>& n, const QString& v) { return NameLess(n->name, v); });
+    const auto before = [](const std::unique_ptr<Node>& n, const QString& v) { return NameLess(n->name, v); };
+    const auto at = std::lower_bound(siblings.begin(), siblings.end(), name, before);
     const int row = int(at - siblings.begin());
     beginInsertRows(IndexOf(parent), row, row);
     auto child = std::make_unique<Node>();

@@ -2,6 +2,7 @@
 
 #include "editor/ToolCursors.h"
 #include "editor/DialogParts.h"
+#include "editor/ScreenFit.h"
 #include "editor/Translate.h"
 #include "editor/UserDialogs.h"
 #include "editor/formColors.h"
@@ -44,6 +45,9 @@ namespace {
 
 TfrmMain* g_frmMain = nullptr;
 
+// The main window's least size, where the screen has room for it.
+constexpr QSize kMainLeast(600, 400);
+
 // Commands that need the floating selection merged into its image before they run. Paste
 // merges it itself, once the clipboard's picture has been read: a paste that fails leaves the
 // document as it was.
@@ -76,7 +80,7 @@ TfrmMain::TfrmMain(QWidget* parent, glimt::IClipboard* clipboard) : QMainWindow(
     g_frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(glimt::ProgramName());
-    setMinimumSize(600, 400);
+    setMinimumSize(kMainLeast);
     resize(665, 423);
 
     m_panel1 = new QMdiArea(this);
@@ -433,13 +437,24 @@ void TfrmMain::RestoreLayout()
     const bool wasMaximized = isMaximized();
     if (wasMaximized)
         showNormal();
-    move(o.MainLeft, o.MainTop);
-    resize(o.MainWidth, o.MainHeight);
+    // Wholly on a screen that exists, whatever screens, screen sizes and scale the layout was
+    // saved with: on the one it lies on most, moved in and made smaller where it must.
+    const QMargins frame = glimt::FrameMargins(this);
+    const QSize client(std::max(1, o.MainWidth), std::max(1, o.MainHeight));
+    const QRect saved(QPoint(o.MainLeft, o.MainTop), client.grownBy(frame));
+    const QRect placed = glimt::PlaceOnScreen(saved, glimt::AvailableScreenAreas());
+    const QScreen* target = QGuiApplication::screenAt(placed.center());
+    if (!target)
+        target = screen();
+    if (target)
+        setMinimumSize(kMainLeast.boundedTo(target->availableGeometry().size().shrunkBy(frame)));
+    move(placed.topLeft());
+    resize(placed.size().shrunkBy(frame));
     if (o.MainMaximized) {
         // The tool windows are placed against the window's edges next, before the window
         // manager has maximized the window (or where none does): it takes the room now.
-        if (const QScreen* s = screen())
-            setGeometry(s->availableGeometry());
+        if (target)
+            setGeometry(target->availableGeometry().marginsRemoved(frame));
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     RestoreToolLayout();

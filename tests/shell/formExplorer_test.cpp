@@ -503,6 +503,10 @@ TEST_F(ExplorerTest, RefreshReadsTheDiskAndKeepsTheFolderInView)
 // user has moved since stay where they are.
 TEST_F(ExplorerTest, TiledDocumentsMakeRoomForTheExplorerWhenItAppears)
 {
+    // Only the explorer is docked: the other tool windows, docked at the right edge, are hidden.
+    for (const char* name : {"actnPreview", "actnColors", "actnTools"})
+        if (QAction* a = m_main->Action(QString::fromLatin1(name)); a->isChecked())
+            a->trigger();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(m_main->CreateDocumentFromImage(TmyImagePal(2, 3, 32)));
     QMdiArea* area = m_main->Panel1();
