@@ -201,12 +201,8 @@ protected:
             updateGeometry();
         // A dialog the user sizes keeps its size from showing to showing, unless its screen
         // has less room now.
-        if (watched == parentWidget() && event->type() == QEvent::Show) {
-            auto* dialog = static_cast<QWidget*>(watched);
-            const QSize fitted = dialog->size().boundedTo(WindowRoom(dialog));
-            if (fitted != dialog->size())
-                dialog->resize(fitted);
-        }
+        if (watched == parentWidget() && event->type() == QEvent::Show)
+            FitWindowToScreen(static_cast<QWidget*>(watched));
         return QScrollArea::eventFilter(watched, event);
     }
 };

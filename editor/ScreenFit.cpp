@@ -96,4 +96,18 @@ QSize WindowRoom(const QWidget* window)
     return screen->availableGeometry().size().shrunkBy(frame).expandedTo(QSize(1, 1));
 }
 
+void FitWindowToScreen(QWidget* window)
+{
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return;
+    const QSize fitted = window->size().boundedTo(WindowRoom(window));
+    if (fitted != window->size())
+        window->resize(fitted);
+    const QRect frame = window->frameGeometry();
+    const QRect placed = PlaceOnScreen(frame, {screen->availableGeometry()});
+    if (placed.topLeft() != frame.topLeft())
+        window->move(placed.topLeft());
+}
+
 } // namespace glimt

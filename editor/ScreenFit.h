@@ -27,4 +27,8 @@ QMargins FrameMargins(const QWidget* window);
 // available size less the window's frame.
 QSize WindowRoom(const QWidget* window);
 
+// Makes the shown top-level window `window` no larger than the room its screen leaves and moves
+// it wholly onto that screen (a window the user sizes keeps its size where there is room).
+void FitWindowToScreen(QWidget* window);
+
 } // namespace glimt

@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -594,6 +595,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         m_painted = true;
         QTimer::singleShot(0, this, [this] { RunAfterPaint(); });
     }
+    // Every dialog of the program, the system's file and message dialogs too, fits the screen
+    // it is shown on.
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+        && qobject_cast<QDialog*>(watched))
+        glimt::FitWindowToScreen(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
         // Accepting the override hands the key to the control instead of the command.
         if (IsOneKey(*static_cast<QKeyEvent*>(event)) && TakesTypedKeys(static_cast<QWidget*>(watched))) {

@@ -127,4 +127,16 @@ TEST_F(DialogsFitTheScreen, EveryDialogLiesOnTheScreenWithItsButtonsInView)
     }
 }
 
+// A dialog the program does not lay out itself (a file dialog, a message box), larger than the
+// screen, is made as large as the screen allows and lies on it.
+TEST_F(DialogsFitTheScreen, AnyOtherDialogIsMadeToFitTooWhenShown)
+{
+    QDialog other(m_main.get());
+    other.resize(3000, 2000);
+    other.show();
+    ASSERT_TRUE(glimt::test::ServeQueued());
+    EXPECT_TRUE(other.screen()->availableGeometry().contains(other.frameGeometry()));
+    other.hide();
+}
+
 } // namespace
