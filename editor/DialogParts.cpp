@@ -1,6 +1,7 @@
 #include "editor/DialogParts.h"
 
 #include "editor/Artwork.h"
+#include "editor/ScreenFit.h"
 #include "editor/UserDialogs.h"
 #include "engine/Errors.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 
 namespace glimt {
 
@@ -142,14 +144,70 @@ TDialogBanner MakeDialogBanner(QWidget* dialog, int width, const QString& title,
 
 namespace {
 
-// The outer layout of a dialog: never smaller than the dialog's designed size; what is left
-// over goes to the dialog's controls as their stretch factors say.
+// The outer layout of a dialog: never smaller than the dialog's designed size, unless the
+// screen is smaller: never larger than the room the dialog's screen leaves, so that its header
+// and its buttons are always seen (its controls then scroll). What is left over goes to the
+// dialog's controls as their stretch factors say.
 class TDialogLayout : public QVBoxLayout {
 public:
     TDialogLayout(QWidget* dialog, QSize least) : QVBoxLayout(dialog), Least(least) {}
     QSize Least;
-    QSize sizeHint() const override { return QVBoxLayout::sizeHint().expandedTo(Least); }
-    QSize minimumSize() const override { return QVBoxLayout::minimumSize().expandedTo(Least); }
+    QSize sizeHint() const override { return Fit(QVBoxLayout::sizeHint().expandedTo(Least)); }
+    QSize minimumSize() const override { return Fit(QVBoxLayout::minimumSize().expandedTo(Least)); }
+
+private:
+    QSize Fit(QSize size) const
+    {
+        const QWidget* dialog = parentWidget();
+        return dialog ? size.boundedTo(WindowRoom(dialog)) : size;
+    }
+};
+
+// The part of a dialog that holds its own controls: as large as they ask, and scrolling them
+// when the dialog is given less (on a small screen or at a large scale). The buttons of the
+// dialog's button row lie below it, outside the scrolling.
+class TDialogBody : public QScrollArea {
+public:
+    TDialogBody(QWidget* dialog, TDialogSizing sizing) : QScrollArea(dialog)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        auto* content = new QWidget(this);
+        // The controls of a dialog of fixed size keep the size they ask for, and scroll when
+        // the dialog has less room; those of a dialog the user sizes may shrink to their least.
+        if (sizing == TDialogSizing::Fixed)
+            content->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+        Controls = new QVBoxLayout(content);
+        Controls->setContentsMargins(8, 8, 8, 8);
+        setWidget(content);
+        // The dialog's own ground shows through.
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        content->installEventFilter(this);
+        dialog->installEventFilter(this);
+        Buttons = new QVBoxLayout;
+        Buttons->setContentsMargins(0, 0, 0, 0);
+    }
+    QVBoxLayout* Controls;
+    // Where the button rows go; the dialog's layout holds it below this part.
+    QVBoxLayout* Buttons;
+    bool ButtonsUsed = false;
+
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+    QSize minimumSizeHint() const override { return widget()->minimumSizeHint(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The controls asked for another size: so does this part, of the dialog's layout.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        // A dialog the user sizes keeps its size from showing to showing, unless its screen
+        // has less room now.
+        if (watched == parentWidget() && event->type() == QEvent::Show)
+            FitWindowToScreen(static_cast<QWidget*>(watched));
+        return QScrollArea::eventFilter(watched, event);
+    }
 };
 
 } // namespace
@@ -162,10 +220,10 @@ QVBoxLayout* MakeDialogLayout(QDialog* dialog, TDialogHeader* header, QSize leas
     outer->setSizeConstraint(sizing == TDialogSizing::Fixed ? QLayout::SetFixedSize : QLayout::SetMinimumSize);
     if (header && header->Panel3)
         outer->addWidget(header->Panel3);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(8, 8, 8, 8);
-    outer->addLayout(body, 1);
-    return body;
+    auto* body = new TDialogBody(dialog, sizing);
+    outer->addWidget(body, 1);
+    outer->addLayout(body->Buttons);
+    return body->Controls;
 }
 
 void SetDialogLeastSize(QDialog* dialog, QSize least)
@@ -176,13 +234,32 @@ void SetDialogLeastSize(QDialog* dialog, QSize least)
     }
 }
 
+QBoxLayout* DialogButtonArea(QBoxLayout* controls)
+{
+    QWidget* content = controls->parentWidget();
+    QWidget* viewport = content ? content->parentWidget() : nullptr;
+    auto* body = viewport ? dynamic_cast<TDialogBody*>(viewport->parentWidget()) : nullptr;
+    if (!body || controls != body->Controls)
+        return controls;
+    if (!body->ButtonsUsed) {
+        // The margin below the controls goes below the buttons; the usual spacing between.
+        body->ButtonsUsed = true;
+        QMargins margins = controls->contentsMargins();
+        body->Buttons->setContentsMargins(margins.left(), std::max(0, controls->spacing()), margins.right(),
+                                          margins.bottom());
+        margins.setBottom(0);
+        controls->setContentsMargins(margins);
+    }
+    return body->Buttons;
+}
+
 QHBoxLayout* AddButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets)
 {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     for (QWidget* w : widgets)
         row->addWidget(w);
-    layout->addLayout(row);
+    DialogButtonArea(layout)->addLayout(row);
     return row;
 }
 

@@ -57,15 +57,22 @@ enum class TDialogSizing {
 
 // Lays `dialog` out from the top: the header strip (when given) across the whole width, then
 // the dialog's own controls in the returned layout, which keeps the usual margins around
-// them. The dialog takes its size from its contents, so that it grows with its texts (a
-// translation) and its font, and is never smaller than `least` (its designed client size).
+// them, then the button rows that AddButtonRow adds to that layout. The dialog takes its size
+// from its contents, so that it grows with its texts (a translation) and its font, and is
+// never smaller than `least` (its designed client size); but it never grows beyond the room
+// its screen leaves: its controls then scroll, between the header and the buttons.
 QVBoxLayout* MakeDialogLayout(QDialog* dialog, TDialogHeader* header, QSize least = {},
                               TDialogSizing sizing = TDialogSizing::Fixed);
 // A new designed size for a dialog laid out by MakeDialogLayout (for one that shows or hides
 // a part of itself).
 void SetDialogLeastSize(QDialog* dialog, QSize least);
 
-// A row that holds `widgets` at its right end, added to `layout`.
+// Where a dialog laid out by MakeDialogLayout takes its buttons, given the layout that
+// MakeDialogLayout returned: below the controls, never scrolled away with them. The margin
+// below the controls goes below the buttons. For any other layout, the layout itself.
+QBoxLayout* DialogButtonArea(QBoxLayout* controls);
+
+// A row that holds `widgets` at its right end, added to the DialogButtonArea of `layout`.
 QHBoxLayout* AddButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets);
 
 // The OK and Cancel buttons of a dialog, at least 75 x 25 each (the caller places them):

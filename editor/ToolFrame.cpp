@@ -159,7 +159,16 @@ void TToolFrame::Refit()
     const QSize least = minimumSizeHint();
     const QSize fitted = m_grip ? size().expandedTo(least) : sizeHint().expandedTo(least);
     if (fitted != size()) {
+        const QRect before = geometry();
         resize(fitted);
+        // A frame docked by its right or bottom edge keeps that edge where it is, so that it
+        // stays docked (and in view, at the work area's edge).
+        QPoint at = before.topLeft();
+        if (DockRect.RightTo && !DockRect.LeftTo)
+            at.setX(before.x() + before.width() - width());
+        if (DockRect.BottomTo && !DockRect.TopTo)
+            at.setY(before.y() + before.height() - height());
+        move(at);
         SaveDockRect();
         // Placed again among the other windows, as after a move.
         if (isVisible() && Moved)

@@ -1,8 +1,10 @@
 #pragma once
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QWidget;
 
@@ -74,3 +76,30 @@ private:
 
     std::array<TDockRect*, SlotCount + 1> m_slots{}; // index 0 unused
 };
+
+namespace glimt {
+
+// A tool window's place as a stored layout gives it, in the main window's client coordinates.
+struct TToolPlacement {
+    QRect Rect;
+    // The least size the window can take; only a resizable window is made smaller.
+    QSize Least;
+    bool Resizable = false;
+    // A hidden window is brought in on its own, and other windows may cover it.
+    bool Shown = true;
+};
+
+// Brings tool windows wholly into `area` (the part of the main window where they may lie, also
+// in its client coordinates), as they come back from a layout saved with another screen,
+// screen size or scale.
+// A resizable window larger than the area is made as small as the area (not below its least
+// size). Windows docked to one another (edges within snapping reach, overlapping on the other
+// axis) move in together by as little as it takes, so that they stay docked; windows that lie
+// in the area already stay where they are. A window moved in that would still lie partly
+// outside (its group is too large for the area) or cover a window that stayed goes to the
+// nearest place where it covers none of the windows in (beside one, or against an edge of the
+// area), failing one, as near as it can be. A window larger than the area lies along its top
+// or left edge. The rectangles in the order of `windows`.
+std::vector<QRect> FitToolWindows(const QRect& area, const std::vector<TToolPlacement>& windows);
+
+} // namespace glimt

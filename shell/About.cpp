@@ -172,8 +172,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
     bottom->addWidget(lblSize, 1, 1);
     bottom->setHorizontalSpacing(5);
     bottom->setColumnStretch(1, 1);
-    bottom->addWidget(btnOK, 1, 2);
     outer->addLayout(bottom);
+    // OK stays in view when a small screen scrolls the rest.
+    glimt::AddButtonRow(outer, {btnOK})->setContentsMargins(10, 0, 10, 0);
 }
 
 void TfrmAbout::FormShow()

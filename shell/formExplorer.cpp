@@ -2,6 +2,7 @@
 
 #include "editor/Translate.h"
 #include "editor/thumbnail.h"
+#include "shell/FolderModel.h"
 #include "shell/formMain.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QScrollBar>
@@ -28,16 +28,6 @@ namespace {
 
 // The least height of the folder tree and of the thumbnails below it.
 constexpr int kMinTreeHeight = 20;
-
-// The folders as they are now; the tree reads them again only on Refresh.
-QFileSystemModel* FolderModel(QObject* parent)
-{
-    auto* model = new QFileSystemModel(parent);
-    model->setOption(QFileSystemModel::DontWatchForChanges);
-    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model->setRootPath(QStringLiteral("/"));
-    return model;
-}
 
 } // namespace
 
@@ -81,7 +71,6 @@ TfrmExplorer::TfrmExplorer(TfrmMain* main) : QWidget(main, Qt::Tool), m_main(mai
     stTree->installEventFilter(this);
     stTree->viewport()->installEventFilter(this);
     stTree->verticalScrollBar()->installEventFilter(this);
-    SetModel(FolderModel(this));
 
     pmExtract = new QMenu(this);
     pmExtract->setObjectName(QStringLiteral("pmExtract"));
@@ -114,7 +103,9 @@ TfrmExplorer::TfrmExplorer(TfrmMain* main) : QWidget(main, Qt::Tool), m_main(mai
     connect(btnFileName, &QToolButton::clicked, this, &TfrmExplorer::btnFileNameClick);
     connect(tbSize, &QSlider::valueChanged, this, &TfrmExplorer::tbSizeChange);
     connect(Thumbnails, &TThumbail::OnItemDblClicked, this, &TfrmExplorer::ThumbDblClick);
-    SelectFolder(QDir::homePath());
+    // The tree reads the disk when it is first needed, so that an explorer shown at start-up
+    // holds up nothing before the main window is painted.
+    m_reveal = QDir::homePath();
     glimt::TranslateForm(this);
 }
 
@@ -127,25 +118,26 @@ void TfrmExplorer::SaveDockRect()
 QString TfrmExplorer::CurrentPath() const
 {
     const QModelIndex index = stTree->currentIndex();
-    return index.isValid() ? m_model->filePath(index) : QString();
+    return index.isValid() && m_model ? m_model->filePath(index) : QString();
 }
 
-void TfrmExplorer::SetModel(QFileSystemModel* model)
+glimt::TFolderModel* TfrmExplorer::FolderModel()
+{
+    if (!m_model)
+        SetModel(new glimt::TFolderModel(style()->standardIcon(QStyle::SP_DirIcon), this));
+    return m_model;
+}
+
+void TfrmExplorer::SetModel(glimt::TFolderModel* model)
 {
     m_model = model;
     stTree->setModel(m_model);
-    for (int c = 1; c < m_model->columnCount(); ++c)
-        stTree->hideColumn(c);
     connect(stTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmExplorer::stTreeChange);
-    // The folders arrive from the disk in the background, and are sorted after they came.
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, &TfrmExplorer::QueueReveal);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TfrmExplorer::QueueReveal);
-    connect(m_model, &QAbstractItemModel::layoutChanged, this, &TfrmExplorer::QueueReveal);
 }
 
 void TfrmExplorer::SelectFolder(const QString& folder)
 {
-    const QModelIndex index = m_model->index(folder);
+    const QModelIndex index = FolderModel()->index(folder);
     if (!index.isValid())
         return;
     m_reveal = m_model->filePath(index);
@@ -165,7 +157,7 @@ void TfrmExplorer::QueueReveal()
 
 void TfrmExplorer::ApplyReveal()
 {
-    if (m_reveal.isEmpty())
+    if (m_reveal.isEmpty() || !m_model)
         return;
     const QModelIndex index = m_model->index(m_reveal);
     if (!index.isValid())
@@ -212,6 +204,11 @@ bool TfrmExplorer::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
+    case QEvent::Resize:
+        // The folder stays in the middle of a tree that got another size.
+        if (watched == stTree->viewport())
+            QueueReveal();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
@@ -228,9 +225,19 @@ void TfrmExplorer::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     SaveDockRect();
-    // Shown, the tree holds the folders as they are now, also those made since it last read them.
-    ReadTree();
-    ShowFolder(CurrentPath());
+    if (m_showPending)
+        return;
+    // Shown, the tree holds the folders as they are now, also those made since it last read
+    // them, and the folder is listed. Shown at start-up, all that waits until the main window
+    // has been painted.
+    m_showPending = true;
+    m_main->AfterFirstPaint(this, [this] {
+        m_showPending = false;
+        if (!isVisible())
+            return;
+        ReadTree();
+        ShowFolder(CurrentPath());
+    });
 }
 
 void TfrmExplorer::hideEvent(QHideEvent* event)
@@ -274,12 +281,15 @@ void TfrmExplorer::ReadTree()
         bool value;
         ~Enable() { flag = value; }
     } enable{TreeChangeEnabled, wasEnabled};
-    QFileSystemModel* old = m_model;
+    glimt::TFolderModel* old = m_model;
     QItemSelectionModel* oldSelection = stTree->selectionModel();
+    m_model = nullptr;
+    FolderModel();
     // The view makes a selection model for the new model and leaves the old one to us.
-    SetModel(FolderModel(this));
-    oldSelection->deleteLater();
-    old->deleteLater();
+    if (oldSelection)
+        oldSelection->deleteLater();
+    if (old)
+        old->deleteLater();
     if (!path.isEmpty())
         SelectFolder(path);
 }

@@ -2,7 +2,6 @@
 #include <QRect>
 #include <QWidget>
 
-class QFileSystemModel;
 class QMenu;
 class QSlider;
 class QSplitter;
@@ -11,6 +10,9 @@ class QToolButton;
 class QTreeView;
 class TThumbail;
 class TfrmMain;
+namespace glimt {
+class TFolderModel;
+}
 
 // The explorer: a tool window of the main window with a folder tree above thumbnails of the
 // icon and picture files of the chosen folder. A double-click opens the selected files, the
@@ -38,9 +40,11 @@ public:
     // The folder selected in the tree ("" when none).
     QString CurrentPath() const;
     // Selects `folder` in the tree (which loads it, as a click would), expanded and scrolled
-    // into view. The tree reads the disk in the background: it keeps bringing the folder into
-    // view as the folders above it arrive, until the user takes the tree in hand.
+    // into view; it keeps being brought into view when the tree changes its size, until the
+    // user takes the tree in hand.
     void SelectFolder(const QString& folder);
+    // The tree's folders, read from the disk the first time they are needed.
+    glimt::TFolderModel* FolderModel();
     void stTreeChange();
     void btnRefreshClick();
     void btnFileNameClick();
@@ -67,16 +71,18 @@ private:
     // folder above it that still exists) stays selected, expanded and in view. Its selection
     // loads nothing.
     void ReadTree();
-    void SetModel(QFileSystemModel* model);
+    void SetModel(glimt::TFolderModel* model);
     void QueueReveal();
     void ApplyReveal();
     void ApplyTreeHeight();
 
     TfrmMain* m_main;
-    QFileSystemModel* m_model = nullptr;
+    glimt::TFolderModel* m_model = nullptr;
     // The folder the tree is being brought to ("" once the user acted on the tree).
     QString m_reveal;
     bool m_revealQueued = false;
+    // A showing waits for the main window's first paint.
+    bool m_showPending = false;
     // The tree height still to be given to the tree (0 once given).
     int m_pendingTreeHeight = 0;
 };

@@ -49,7 +49,7 @@ TfrmExtract::TfrmExtract(TfrmMain* main) : QDialog(main), m_main(main)
     lblNoIcon->setContentsMargins(0, 8, 0, 4);
     layout->addWidget(lblNoIcon);
     layout->addWidget(Thumbnails, 1);
-    layout->addWidget(Panel1);
+    glimt::DialogButtonArea(layout)->addWidget(Panel1);
     resize(QSize(520, 478).expandedTo(sizeHint()));
 
     connect(btnExtract, &QPushButton::clicked, this, &TfrmExtract::btnExtractClick);

@@ -2,6 +2,7 @@
 
 #include "editor/ToolCursors.h"
 #include "editor/DialogParts.h"
+#include "editor/ScreenFit.h"
 #include "editor/Translate.h"
 #include "editor/UserDialogs.h"
 #include "editor/formColors.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -43,6 +45,9 @@
 namespace {
 
 TfrmMain* g_frmMain = nullptr;
+
+// The main window's least size, where the screen has room for it.
+constexpr QSize kMainLeast(600, 400);
 
 // Commands that need the floating selection merged into its image before they run. Paste
 // merges it itself, once the clipboard's picture has been read: a paste that fails leaves the
@@ -76,7 +81,7 @@ TfrmMain::TfrmMain(QWidget* parent, glimt::IClipboard* clipboard) : QMainWindow(
     g_frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(glimt::ProgramName());
-    setMinimumSize(600, 400);
+    setMinimumSize(kMainLeast);
     resize(665, 423);
 
     m_panel1 = new QMdiArea(this);
@@ -391,6 +396,25 @@ void TfrmMain::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
+void TfrmMain::AfterFirstPaint(QObject* context, std::function<void()> work)
+{
+    if (m_painted) {
+        work();
+        return;
+    }
+    m_afterPaint.emplace_back(context, std::move(work));
+}
+
+void TfrmMain::RunAfterPaint()
+{
+    // Work that runs may queue more: it runs at once now.
+    const auto pending = std::exchange(m_afterPaint, {});
+    for (const auto& [context, work] : pending) {
+        if (context)
+            work();
+    }
+}
+
 void TfrmMain::FormActivate()
 {
     if (!FirstActivation)
@@ -414,13 +438,24 @@ void TfrmMain::RestoreLayout()
     const bool wasMaximized = isMaximized();
     if (wasMaximized)
         showNormal();
-    move(o.MainLeft, o.MainTop);
-    resize(o.MainWidth, o.MainHeight);
+    // Wholly on a screen that exists, whatever screens, screen sizes and scale the layout was
+    // saved with: on the one it lies on most, moved in and made smaller where it must.
+    const QMargins frame = glimt::FrameMargins(this);
+    const QSize client(std::max(1, o.MainWidth), std::max(1, o.MainHeight));
+    const QRect saved(QPoint(o.MainLeft, o.MainTop), client.grownBy(frame));
+    const QRect placed = glimt::PlaceOnScreen(saved, glimt::AvailableScreenAreas());
+    const QScreen* target = QGuiApplication::screenAt(placed.center());
+    if (!target)
+        target = screen();
+    if (target)
+        setMinimumSize(kMainLeast.boundedTo(target->availableGeometry().size().shrunkBy(frame)));
+    move(placed.topLeft());
+    resize(placed.size().shrunkBy(frame));
     if (o.MainMaximized) {
         // The tool windows are placed against the window's edges next, before the window
         // manager has maximized the window (or where none does): it takes the room now.
-        if (const QScreen* s = screen())
-            setGeometry(s->availableGeometry());
+        if (target)
+            setGeometry(target->availableGeometry().marginsRemoved(frame));
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     RestoreToolLayout();
@@ -553,6 +588,18 @@ bool TfrmMain::TakesTypedKeys(const QWidget* focus) const
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        // The window's parts are painted and the picture put on the screen in one go: what
+        // waits for the first paint runs once that is done.
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { RunAfterPaint(); });
+    }
+    // Every dialog of the program, the system's file and message dialogs too, fits the screen
+    // it is shown on.
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+        && qobject_cast<QDialog*>(watched))
+        glimt::FitWindowToScreen(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
         // Accepting the override hands the key to the control instead of the command.
         if (IsOneKey(*static_cast<QKeyEvent*>(event)) && TakesTypedKeys(static_cast<QWidget*>(watched))) {

@@ -78,6 +78,11 @@ public:
     // queued call after the window is first shown.
     void FormActivate();
     bool FirstActivationDone() const { return !FirstActivation; }
+    // Runs `work` at once when the window has been painted already, else from a queued call
+    // once its first paint is on the screen: work that may take a while at start-up never
+    // holds up the window's first picture. Nothing runs when `context` has gone by then.
+    void AfterFirstPaint(QObject* context, std::function<void()> work);
+    bool FirstPaintDone() const { return m_painted; }
     void RestoreLayout();
     // Loads the language file that TOptions.Language names from the program's "Languages"
     // folder and translates every window (a missing file leaves every text as it is).
@@ -408,6 +413,10 @@ private:
     bool WriteActiveIcon(const QString& path);
 
     bool FirstActivation = true;
+    // The window's first paint has been delivered; what waits for it, in order.
+    bool m_painted = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_afterPaint;
+    void RunAfterPaint();
     QString DataFolder;
     QString m_programFolder;
     glimt::TActionManager* m_actionManager = nullptr;

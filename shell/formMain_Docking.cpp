@@ -192,14 +192,23 @@ constexpr TToolLayout kToolLayouts[] = {
 void TfrmMain::RestoreToolLayout()
 {
     TOptions& o = Options();
+    std::vector<glimt::TToolFrame*> frames;
+    std::vector<glimt::TToolPlacement> places;
     for (const TToolLayout& l : kToolLayouts) {
         glimt::TToolFrame* frame = ToolFrame(l.slot);
         if (!frame)
             continue;
-        frame->move(o.*l.left, o.*l.top);
+        QRect saved(QPoint(o.*l.left, o.*l.top), frame->size());
         if (l.height)
-            frame->resize(std::max(1, o.*l.width), std::max(1, o.*l.height));
+            saved.setSize(QSize(std::max(1, o.*l.width), std::max(1, o.*l.height)));
+        frames.push_back(frame);
+        places.push_back({saved, frame->minimumSizeHint(), l.height != nullptr, o.*l.visible});
     }
+    // Each window lies wholly in the work area, also when the layout was saved with a larger
+    // window, another screen or another scale; windows docked together stay so where they fit.
+    const std::vector<QRect> fitted = glimt::FitToolWindows(m_panel1->geometry(), places);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i]->setGeometry(fitted[i]);
     for (const TToolLayout& l : kToolLayouts) {
         glimt::TToolFrame* frame = ToolFrame(l.slot);
         if (!frame)

@@ -146,3 +146,65 @@ TEST(TDockMngr, DockedWidthsFollowTheWidestChainFromEachInnerEdge)
     EXPECT_EQ(empty.DockedWidthLeft(), 0);
     EXPECT_EQ(empty.DockedWidth(), 0);
 }
+
+// Tool windows as a layout saved elsewhere gives them, brought into a work area of this run.
+TEST(FitToolWindows, BringsEveryWindowWhollyIntoTheWorkAreaAndKeepsDockedWindowsTogether)
+{
+    using glimt::TToolPlacement;
+    // The column a 1280-pixel window docks at its right edge: the preview above the tool palette
+    // and the colour panel, side by side.
+    const TToolPlacement preview{QRect(1049, 56, 231, 170), QSize(100, 80), true};
+    const TToolPlacement tools{QRect(1049, 226, 60, 300), {}, false};
+    const TToolPlacement colors{QRect(1109, 226, 171, 300), {}, false};
+    struct Row {
+        const char* name;
+        QRect area;
+        std::vector<TToolPlacement> saved;
+        std::vector<QRect> placed;
+    };
+    const Row rows[] = {
+        {"inside the area: as saved", QRect(0, 0, 800, 580), {{QRect(100, 100, 60, 300), {}, false}},
+         {QRect(100, 100, 60, 300)}},
+        {"saved at scale 1, restored at 1.5: the column moves in whole, still at the right edge",
+         QRect(0, 0, 853, 580),
+         {preview, tools, colors},
+         {QRect(622, 56, 231, 170), QRect(622, 226, 60, 300), QRect(682, 226, 171, 300)}},
+        {"saved at scale 1, restored at 2: too tall for the area, the windows left out go beside the others",
+         QRect(0, 0, 640, 414),
+         {preview, tools, colors},
+         {QRect(409, 0, 231, 170), QRect(349, 114, 60, 300), QRect(178, 114, 171, 300)}},
+        {"saved in a larger window", QRect(0, 0, 1000, 600), {{QRect(1500, 900, 200, 150), {}, false}},
+         {QRect(800, 450, 200, 150)}},
+        {"negative positions", QRect(0, 20, 1000, 600), {{QRect(-300, -20, 150, 100), {}, false}},
+         {QRect(0, 20, 150, 100)}},
+        {"a resizable window larger than the area is made as large as the area", QRect(0, 0, 800, 600),
+         {{QRect(0, 56, 244, 900), QSize(100, 100), true}}, {QRect(0, 0, 244, 600)}},
+        {"but never below its least size", QRect(0, 0, 800, 600), {{QRect(0, 56, 244, 900), QSize(100, 700), true}},
+         {QRect(0, 0, 244, 700)}},
+        {"a window that cannot be made smaller keeps its top-left part in the area", QRect(0, 0, 800, 600),
+         {{QRect(30, 200, 60, 700), {}, false}}, {QRect(30, 0, 60, 700)}},
+        {"windows apart move on their own", QRect(0, 0, 800, 600),
+         {{QRect(900, 10, 100, 100), {}, false}, {QRect(100, 700, 50, 50), {}, false}},
+         {QRect(700, 10, 100, 100), QRect(100, 550, 50, 50)}},
+        {"a window 10 pixels from another is not docked to it, and goes beside it", QRect(0, 0, 800, 600),
+         {{QRect(700, 10, 100, 100), {}, false}, {QRect(810, 10, 50, 50), {}, false}},
+         {QRect(700, 10, 100, 100), QRect(750, 110, 50, 50)}},
+        {"a hidden window is brought in on its own, and does not stand in the way",
+         QRect(0, 0, 300, 200),
+         {{QRect(0, 0, 200, 200), {}, false, false}, {QRect(250, 50, 100, 100), {}, false},
+          {QRect(-50, 20, 100, 100), {}, false}},
+         {QRect(0, 0, 200, 200), QRect(200, 50, 100, 100), QRect(0, 20, 100, 100)}},
+        {"no free place: moved in over the others", QRect(0, 0, 300, 200),
+         {{QRect(0, 0, 300, 200), {}, false}, {QRect(400, 50, 100, 100), {}, false}},
+         {QRect(0, 0, 300, 200), QRect(200, 50, 100, 100)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<QRect> placed = glimt::FitToolWindows(row.area, row.saved);
+        EXPECT_EQ(placed, row.placed);
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            if (placed[i].height() <= row.area.height())
+                EXPECT_TRUE(row.area.contains(placed[i])) << i;
+        ASSERT_EQ(placed.size(), row.saved.size());
+    }
+}

@@ -18,11 +18,12 @@ inline void EnsureShellApplication()
 }
 
 // Shows `main` and runs the event loop until its first activation, a queued call of the
-// showing, has run; false when it has not within the deadline.
+// showing, has run and the window has been painted; false when that has not happened within
+// the deadline.
 inline bool ShowFirstTime(TfrmMain& main)
 {
     main.show();
-    return WaitFor([&] { return main.FirstActivationDone(); });
+    return WaitFor([&] { return main.FirstActivationDone() && main.FirstPaintDone(); });
 }
 
 } // namespace glimt::test

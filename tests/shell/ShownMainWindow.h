@@ -16,7 +16,7 @@
 
 namespace glimt::test {
 
-// A shown, first-activated 800 x 600 main window whose tool window was stored at (300, 200),
+// A shown, first-activated 800 x 600 main window whose tool window was stored at (300, 100),
 // with questions answered by fakes.
 class ShownMainWindow : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
         Options().MainWidth = 800;
         Options().MainHeight = 600;
         Options().ToolsLeft = 300;
-        Options().ToolsTop = 200;
+        Options().ToolsTop = 100;
         // Only the tool window shows, so that nothing else is there to snap to.
         Options().PrevVisible = false;
         Options().ColorsVisible = false;

@@ -8,6 +8,7 @@
 #include "engine/MyIcoIO.h"
 #include "engine/PngCodec.h"
 #include "engine/Settings.h"
+#include "shell/FolderModel.h"
 #include "shell/formBatch.h"
 #include "shell/formMain.h"
 #include "tests/shell/ShellFixtures.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QPointer>
 #include <QDir>
 #include <QMdiArea>
@@ -107,14 +107,11 @@ TEST_F(ExplorerTest, ShowsTheFoldersPicturesAndHidingByItsCloseBoxUnchecksTheAct
     EXPECT_EQ(explorer->FoldersLoaded, loads + 1);
     EXPECT_TRUE(explorer->TreeChangeEnabled);
     EXPECT_EQ(explorer->CurrentPath(), QFileInfo(m_a).absolutePath());
-    // The tree reads the folders on demand only, and each refresh leaves nothing behind.
-    auto* model = qobject_cast<QFileSystemModel*>(explorer->stTree->model());
-    ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(model->testOption(QFileSystemModel::DontWatchForChanges));
+    // Each refresh leaves nothing behind.
     for (int round = 0; round < 3; ++round)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(oldSelection.isNull());
-    EXPECT_EQ(explorer->findChildren<QFileSystemModel*>().size(), 1);
+    EXPECT_EQ(explorer->findChildren<glimt::TFolderModel*>().size(), 1);
     EXPECT_EQ(explorer->findChildren<QItemSelectionModel*>().size(), selectionModels);
 
     QTest::mouseClick(static_cast<QWidget*>(Frame()->Caption()->CloseButton), Qt::LeftButton);
@@ -123,6 +120,91 @@ TEST_F(ExplorerTest, ShowsTheFoldersPicturesAndHidingByItsCloseBoxUnchecksTheAct
     EXPECT_TRUE(explorer->isVisible());
     m_main->Action(QStringLiteral("actExplorer"))->trigger();
     EXPECT_FALSE(explorer->isVisible());
+}
+
+namespace {
+
+// What the explorer had done when the main window's first paint was delivered.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(TfrmMain* main, TfrmExplorer* explorer) : m_main(main), m_explorer(explorer)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+    int foldersLoaded = -1;
+    bool treeRead = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_main) {
+            painted = true;
+            foldersLoaded = m_explorer->FoldersLoaded;
+            treeRead = m_explorer->stTree->model() != nullptr;
+        }
+        return false;
+    }
+
+private:
+    TfrmMain* m_main;
+    TfrmExplorer* m_explorer;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_was(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_was)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_was;
+    QByteArray m_old;
+};
+
+} // namespace
+
+// An explorer shown at start-up reads nothing of the disk, neither its tree nor its folder,
+// before the main window has been painted; then it lists the folder, and its tree holds the
+// folders alone.
+TEST_F(ExplorerTest, AtStartUpTheWindowIsPaintedBeforeTheExplorerReadsTheDisk)
+{
+    const QString folder = QFileInfo(m_a).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    // The explorer starts in the home folder.
+    const ScopedEnv home("HOME", QFile::encodeName(folder));
+    m_main.reset();
+    Options() = TOptions();
+    Options().MainMaximized = false;
+    Options().ExplorerVisible = true;
+    m_main = std::make_unique<TfrmMain>();
+    TfrmExplorer* explorer = m_main->ExplorerWindow();
+    FirstPaintWatch watch(m_main.get(), explorer);
+    ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return explorer->FoldersLoaded > 0; }));
+    ASSERT_TRUE(watch.painted);
+    EXPECT_EQ(watch.foldersLoaded, 0);
+    EXPECT_FALSE(watch.treeRead);
+
+    EXPECT_EQ(explorer->FoldersLoaded, 1);
+    EXPECT_EQ(explorer->CurrentPath(), folder);
+    EXPECT_EQ(explorer->Thumbnails->Count(), 2);
+    const QModelIndex current = explorer->stTree->currentIndex();
+    ASSERT_EQ(explorer->stTree->model()->rowCount(current), 1);
+    EXPECT_EQ(explorer->stTree->model()->index(0, 0, current).data().toString(), QStringLiteral("sub"));
 }
 
 // A FIFO in the folder, or a link to one, gets no tile: listing the folder never waits on it.
@@ -344,7 +426,7 @@ using glimt::test::WaitFor;
 // expanded, and seen whole in the tree.
 bool FolderInView(TfrmExplorer* explorer, const QString& folder)
 {
-    auto* model = qobject_cast<QFileSystemModel*>(explorer->stTree->model());
+    auto* model = qobject_cast<glimt::TFolderModel*>(explorer->stTree->model());
     const QModelIndex index = model ? model->index(folder) : QModelIndex();
     if (!index.isValid() || explorer->stTree->currentIndex() != index || !explorer->stTree->isExpanded(index))
         return false;
@@ -358,14 +440,14 @@ bool FolderInView(TfrmExplorer* explorer, const QString& folder)
 // The names of the folders the tree lists below `folder` (read from the disk when not yet).
 QStringList SubfoldersListed(TfrmExplorer* explorer, const QString& folder)
 {
-    auto* model = qobject_cast<QFileSystemModel*>(explorer->stTree->model());
+    auto* model = qobject_cast<glimt::TFolderModel*>(explorer->stTree->model());
     const QModelIndex index = model->index(folder);
     // As a view showing the folder's branch asks for it.
     if (model->canFetchMore(index))
         model->fetchMore(index);
     QStringList names;
     for (int r = 0; r < model->rowCount(index); ++r)
-        names << model->fileName(model->index(r, 0, index));
+        names << model->index(r, 0, index).data().toString();
     names.sort();
     return names;
 }
@@ -428,6 +510,10 @@ TEST_F(ExplorerTest, RefreshReadsTheDiskAndKeepsTheFolderInView)
 // user has moved since stay where they are.
 TEST_F(ExplorerTest, TiledDocumentsMakeRoomForTheExplorerWhenItAppears)
 {
+    // Only the explorer is docked: the other tool windows, docked at the right edge, are hidden.
+    for (const char* name : {"actnPreview", "actnColors", "actnTools"})
+        if (QAction* a = m_main->Action(QString::fromLatin1(name)); a->isChecked())
+            a->trigger();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(m_main->CreateDocumentFromImage(TmyImagePal(2, 3, 32)));
     QMdiArea* area = m_main->Panel1();

@@ -7,6 +7,7 @@
 #include "editor/formTools.h"
 #include "engine/Settings.h"
 #include "shell/ShellPrompts.h"
+#include "tests/shell/ShellFixtures.h"
 #include "tests/shell/ShownMainWindow.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/WaitFor.h"
@@ -32,7 +33,7 @@ TEST_F(DockingTest, TheToolWindowIsHostedInsideTheMainWindowAsTheToolEngine)
     EXPECT_EQ(glimt::ToolEngine(), m_main->Tools());
     EXPECT_EQ(m_frame->Caption()->Title->text(), QStringLiteral("Tools"));
     EXPECT_TRUE(m_frame->isVisible());
-    EXPECT_EQ(m_frame->pos(), QPoint(300, 200));
+    EXPECT_EQ(m_frame->pos(), QPoint(300, 100));
     EXPECT_EQ(m_main->DockMngr.Window(TDockMngr::SlotTools), &m_frame->DockRect);
     EXPECT_EQ(m_main->DockMngr.Window(TDockMngr::SlotWorkArea), &m_main->WorkArea);
     EXPECT_EQ(m_main->WorkArea.Right, Panel().x());
@@ -281,4 +282,83 @@ TEST_F(DockingTest, AnotherHostedWindowKeepsItsPlaceAndSizeInTheLayout)
     EXPECT_EQ(Options().PrevHeight, 150);
     EXPECT_FALSE(Options().PrevVisible);
     EXPECT_EQ(m_main->DockMngr.Window(TDockMngr::SlotPreview), nullptr);
+}
+
+// A main window started from a layout that a run on another screen or at another scale saved.
+using RestoredLayout = glimt::test::MainWindowFixture;
+
+// The layout of a 1280 x 1024 screen at scale 1, with the preview, the tool palette and the
+// colour panel docked at the right edge and the explorer below the screen: started on a smaller
+// screen (and, in the run at scale 2, a much smaller one), the main window lies on the screen
+// and every tool window in the work area, those at the right edge still there.
+TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
+{
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "not maximized");
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Options() = TOptions();
+        TOptions& o = Options();
+        o.MainMaximized = maximized;
+        o.MainLeft = 300;
+        o.MainTop = -40;
+        o.MainWidth = 1600;
+        o.MainHeight = 1000;
+        o.PrevLeft = 1049;
+        o.PrevTop = 58;
+        o.PrevWidth = 231;
+        o.PrevHeight = 170;
+        o.ToolsLeft = 1049;
+        o.ToolsTop = 228;
+        o.ColorsLeft = 1111;
+        o.ColorsTop = 228;
+        o.ExplorerVisible = true;
+        o.ExplorerLeft = 900;
+        o.ExplorerTop = 1200;
+        m_main = std::make_unique<TfrmMain>();
+        ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
+        ASSERT_TRUE(glimt::test::ServeQueued());
+
+        const QRect screen = m_main->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(m_main->frameGeometry()));
+        const QRect panel = m_main->Panel1()->geometry();
+        std::vector<QRect> frames;
+        for (int slot = TDockMngr::SlotPreview; slot <= TDockMngr::SlotExplorer; ++slot) {
+            SCOPED_TRACE(slot);
+            const glimt::TToolFrame* frame = m_main->ToolFrame(slot);
+            ASSERT_TRUE(frame && frame->isVisible());
+            const QRect r = frame->geometry();
+            frames.push_back(r);
+            if (r.width() <= panel.width() && r.height() <= panel.height())
+                EXPECT_TRUE(panel.contains(r));
+            // Where the work area is too small for it, its caption still lies in the work area.
+            const QSize caption(std::min(r.width(), panel.width()), frame->Caption()->height());
+            EXPECT_TRUE(panel.contains(QRect(r.topLeft(), caption)));
+        }
+        // Where there is room for all of them side by side, none covers another.
+        int widths = 0;
+        for (const QRect& r : frames)
+            widths += r.width();
+        if (widths <= panel.width())
+            for (std::size_t i = 0; i < frames.size(); ++i)
+                for (std::size_t j = i + 1; j < frames.size(); ++j)
+                    EXPECT_FALSE(frames[i].intersects(frames[j])) << i << " and " << j;
+        const QRect preview = m_main->ToolFrame(TDockMngr::SlotPreview)->geometry();
+        EXPECT_EQ(preview.x() + preview.width(), panel.x() + panel.width()) << "the preview is at the right edge";
+        EXPECT_GT(m_main->DockMngr.DockedWidthRight(), 0);
+    }
+}
+
+// A frame docked at the right edge of the work area that grows (a longer title, a translation,
+// a larger font) keeps that edge, and stays docked.
+TEST_F(DockingTest, AFrameDockedAtTheRightEdgeGrowsToTheLeft)
+{
+    const QRect panel = Panel();
+    DragFrameTo(QPoint(panel.x() + panel.width() - m_frame->width() - 5, panel.y() + 40));
+    ASSERT_EQ(m_frame->DockRect.RightTo, &m_main->WorkArea.Left);
+    const int width = m_frame->width();
+    m_main->Tools()->setWindowTitle(QStringLiteral("A tool palette with a much longer title"));
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return m_frame->width() > width; }));
+    EXPECT_EQ(m_frame->x() + m_frame->width(), panel.x() + panel.width());
+    EXPECT_EQ(m_frame->DockRect.RightTo, &m_main->WorkArea.Left);
 }

@@ -770,6 +770,9 @@ TEST_F(MainWindowTest, ACommandThatThrowsEndsInAnErrorBox)
 TEST_F(MainWindowTest, TileAndCascadePlaceTheWindowsInSlotOrder)
 {
     Options().ToolsLeft = 0;
+    // Only the tool window shows, so that no other window is docked.
+    Options().PrevVisible = false;
+    Options().ColorsVisible = false;
     Start();
     m_main->resize(900, 700);
     ASSERT_TRUE(ServeQueued()); // the layouts' requests that the new size made
@@ -1056,8 +1059,10 @@ TEST_F(MainWindowTest, ColorsLayoutAndColoursComeFromTheSettings)
     TOptions& o = Options();
     o.ShowRGB = false;
     o.ColorsVisible = false;
+    // A window tall enough for the panel to lie whole in its work area where it was.
+    o.MainHeight = 580;
     o.ColorsLeft = 123;
-    o.ColorsTop = 45;
+    o.ColorsTop = 70;
     o.FavoritColorPosition = 7;
     o.ForeColor = Px(10, 20, 30, 40);
     o.BackColor = Px(1, 2, 3, 4);
@@ -1066,7 +1071,7 @@ TEST_F(MainWindowTest, ColorsLayoutAndColoursComeFromTheSettings)
     EXPECT_FALSE(colors.Panel4->isHidden());
     EXPECT_FALSE(m_main->Action(QStringLiteral("actnColors"))->isChecked());
     EXPECT_TRUE(ColorsFrame()->isHidden());
-    EXPECT_EQ(ColorsFrame()->pos(), QPoint(123, 45));
+    EXPECT_EQ(ColorsFrame()->pos(), QPoint(123, 70));
     EXPECT_EQ(colors.GetFavoriteIndex(), 7);
     EXPECT_EQ(colors.ForeColor(), Px(10, 20, 30, 40));
     EXPECT_EQ(colors.BackColor(), Px(1, 2, 3, 4));
