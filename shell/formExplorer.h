@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -75,6 +76,9 @@ private:
     void QueueReveal();
     void ApplyReveal();
     void ApplyTreeHeight();
+    // The tree and the tool bar come back once the folder is listed; the control that had the
+    // keyboard takes it again.
+    void EnableControls();
 
     TfrmMain* m_main;
     glimt::TFolderModel* m_model = nullptr;
@@ -85,4 +89,5 @@ private:
     bool m_showPending = false;
     // The tree height still to be given to the tree (0 once given).
     int m_pendingTreeHeight = 0;
+    QPointer<QWidget> m_refocus;
 };
