@@ -404,6 +404,9 @@ void TfrmMain::FormActivate()
         if (m_frmColors)
             m_frmColors->ApplyPickerCursor();
         QCoreApplication::processEvents();
+        // A settings file too large to be read left every setting at its default.
+        if (const qint64 size = Options().OversizedFileBytes(); size > 0)
+            glimt::UserDialogs().Warning(glimt::TooLargeToReadText(Options().UnreadFile(), size));
         OpenFileList(m_commandLine);
     });
 }
@@ -492,8 +495,11 @@ void TfrmMain::FormClose()
 
 void TfrmMain::WriteSettingsFile(const QString& fileName)
 {
+    const TOptions& o = Options();
+    if (o.OversizedFileBytes() > 0 && fileName == o.UnreadFile())
+        return;
     try {
-        Options().Save(fileName);
+        o.Save(fileName);
     } catch (const glimt::Error& e) {
         glimt::UserDialogs().Warning(e.Text());
     } catch (...) {

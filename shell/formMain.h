@@ -86,7 +86,8 @@ public:
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
     void SaveLayout();
     // Writes the settings file at the end of a run, after this window has gone; a failure is
-    // told with its reason, and the program still ends.
+    // told with its reason, and the program still ends. A settings file too large to be read
+    // was told at start-up and is left as it is.
     static void WriteSettingsFile(const QString& fileName);
     void ApplyPreferences(bool RedrawAll);
 

@@ -11,6 +11,7 @@
 #include "editor/formbrush.h"
 #include "engine/Errors.h"
 #include "engine/FileNames.h"
+#include "engine/IniFile.h"
 #include "engine/MyIcoIO.h"
 #include "engine/Settings.h"
 #include "engine/language.h"
@@ -1083,6 +1084,42 @@ TEST_F(MainWindowTest, ColorsFavouritesThatCannotBeStoredAreToldAndDoNotStopTheC
     EXPECT_EQ(m_dialogs.BoxCount(), 1);
     EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
               QStringList{"Cannot write file \"" + path + "\": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
+}
+
+// A settings or language file too large to be read is told once, when the window is up, by
+// name and size; the settings file is left as it is at the end, without a word more.
+TEST_F(MainWindowTest, FilesTooLargeToBeReadAreToldOnceAndLeftAsTheyAre)
+{
+    const QString config = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/config.cfg"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).path()));
+    Write(QStringLiteral("Glimt/config.cfg"), "[MainForm]\r\nWidth=700\r\n[Foreign]\r\nkeep=me\r\n");
+    ASSERT_TRUE(QFile::resize(config, glimt::IniFile::kMaxFileBytes + 1));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Languages")));
+    const QString language = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Languages/Gross.lng"));
+    Write(QStringLiteral("Languages/Gross.lng"), "[MSG]\r\nmsgUntitled=Unbenannt\r\n");
+    ASSERT_TRUE(QFile::resize(language, qint64(50) << 20));
+    const QByteArray configBytes = Read(config);
+
+    Options().Load(config, 1024);
+    Options().Language = QStringLiteral("Gross");
+    Options().MainMaximized = false;
+    m_main->SetProgramFolder(m_dir.path());
+    Start();
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
+              (QStringList{"The file " + language + " is too large to be read: it holds 50 MB, and at most 16 MB are read. "
+                           "It is ignored and left as it is.",
+                           "The file " + config + " is too large to be read: it holds 17 MB, and at most 16 MB are read. "
+                           "It is ignored and left as it is."}));
+    EXPECT_EQ(NewChangedDocument()->windowTitle(), QStringLiteral("Untitled - 1"));
+    Lang().SetFileName(QString());
+
+    m_dialogs.Log.clear();
+    for (int slot = 1; slot <= m_main->DeskCount(); ++slot)
+        m_main->Desk(slot)->Saved = true;
+    m_main->close();
+    TfrmMain::WriteSettingsFile(config);
+    EXPECT_EQ(m_dialogs.BoxCount(), 0);
+    EXPECT_TRUE(Read(config) == configBytes);
 }
 
 // The settings file is written after the window has gone: a failure is told with its reason.
