@@ -483,7 +483,7 @@ void TfrmMain::FormClose()
 {
     StopBrushWindow();
     // Failures while storing the layout and clearing the clipboard never stop the program; a
-    // favourites file that cannot be written is told (SaveColorsFile).
+    // favourites file that cannot be written is told at the end (SaveColorsFile).
     try {
         SaveLayout();
         SaveColorsFile();
@@ -493,17 +493,21 @@ void TfrmMain::FormClose()
     }
 }
 
-void TfrmMain::WriteSettingsFile(const QString& fileName)
+void TfrmMain::WriteSettingsFile(const QString& fileName, const QStringList& closeProblems)
 {
+    // A read-only or full folder fails every file of the shut-down: one message says it all.
+    QStringList problems = closeProblems;
     const TOptions& o = Options();
-    if (o.OversizedFileBytes() > 0 && fileName == o.UnreadFile())
-        return;
-    try {
-        o.Save(fileName);
-    } catch (const glimt::Error& e) {
-        glimt::UserDialogs().Warning(e.Text());
-    } catch (...) {
+    if (o.OversizedFileBytes() == 0 || fileName != o.UnreadFile()) {
+        try {
+            o.Save(fileName);
+        } catch (const glimt::Error& e) {
+            problems.append(e.Text());
+        } catch (...) {
+        }
     }
+    if (!problems.isEmpty())
+        glimt::UserDialogs().Warning(problems.join(QLatin1Char('\n')));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

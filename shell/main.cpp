@@ -32,6 +32,7 @@ int main(int argc, char* argv[])
         glimt::TTextFieldClipboard textFields(&textClipboard, textSelection.get());
         app.installEventFilter(&textFields);
 
+        QStringList closeProblems;
         {
             TfrmMain mainWindow;
             dialogs.SetParent(&mainWindow);
@@ -45,10 +46,12 @@ int main(int argc, char* argv[])
             mainWindow.SetCommandLineFiles(files);
             mainWindow.show();
             status = app.exec();
+            closeProblems = mainWindow.ExitProblems();
             dialogs.SetParent(nullptr);
         }
-        // The settings are written once, at the end of the run, when the window has gone.
-        TfrmMain::WriteSettingsFile(TOptions::DefaultFileName());
+        // The settings are written once, at the end of the run, when the window has gone; what
+        // failed when it closed is told with them.
+        TfrmMain::WriteSettingsFile(TOptions::DefaultFileName(), closeProblems);
     }
     return status;
 }
