@@ -6,8 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <iterator>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -275,12 +276,13 @@ QString MsgSII(const char* key, const char* english, const QString& s1, long lon
 
 QString TooLargeToReadText(const QString& fileName, qint64 bytes)
 {
-    // Whole megabytes, rounded up: a file just over the limit shows more than the limit.
+    // The nearest whole megabytes, but more than the limit for a file just over it.
     constexpr qint64 kMiB = qint64(1) << 20;
+    const qint64 limit = IniFile::kMaxFileBytes / kMiB;
     return MsgSII("msgFileTooLarge",
                   "The file %s1 is too large to be read: it holds %i1 MB, and at most %i2 MB are read. It is ignored "
                   "and left as it is.",
-                  DisplayFileName(fileName), (bytes + kMiB - 1) / kMiB, IniFile::kMaxFileBytes / kMiB);
+                  DisplayFileName(fileName), std::max((bytes + kMiB / 2) / kMiB, limit + 1), limit);
 }
 
 } // namespace glimt

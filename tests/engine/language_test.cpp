@@ -132,6 +132,14 @@ TEST(TLanguage, AFileTooLargeToBeReadIsToldWhenChosen)
     EXPECT_EQ(lang.ReadString("frmMain", "frmMain.Caption", "Main"), "Main");
     EXPECT_EQ(lang.GetMessage("msgSave", "Save changes to %s1 ?"), "Save changes to %s1 ?");
     EXPECT_EQ(prompts.warnings.size(), 1) << "lookups tell nothing more";
+
+    // The nearest whole megabytes, and always more than the limit.
+    const struct {
+        qint64 bytes;
+        const char* shown;
+    } sizes[] = {{glimt::IniFile::kMaxFileBytes + 1, "17 MB"}, {(qint64(17) << 20) + 1000, "17 MB"}, {qint64(35) << 19, "18 MB"}};
+    for (const auto& size : sizes)
+        EXPECT_TRUE(glimt::TooLargeToReadText("f", size.bytes).contains(QString(" holds ") + size.shown)) << size.shown;
 }
 
 TEST(TLanguage, PlaceholdersAreFilledOnceAtTheirFirstPlace)
