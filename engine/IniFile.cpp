@@ -225,6 +225,8 @@ QByteArray Cp1252ToUtf8(QByteArrayView bytes)
     return out;
 }
 
+// The size of a hash table for `entries` and one more: a power of two, at most three quarters
+// in use.
 std::size_t SlotCountFor(std::size_t entries)
 {
     std::size_t n = 16;
