@@ -82,7 +82,7 @@ TColor DefaultFavoriteColor(int index)
 
 void FillFavoriteCell(QImage& picture, int index, TColor color)
 {
-    if (index < 0 || index >= kFavoriteColumns * kFavoriteRows)
+    if (index < 0 || index >= kFavoriteColumns * kFavoriteRows || picture.isNull())
         return;
     QPainter p(&picture);
     p.fillRect((index % kFavoriteColumns) * kFavoriteCell, (index / kFavoriteColumns) * kFavoriteCell, kFavoriteCell,

@@ -41,7 +41,8 @@ QImage LoadFavoritesFile(const QString& path);
 // Writes the favourites picture as a 24-bit Windows bitmap, replacing `path` only once the new
 // file is complete. Throws glimt::FileError, leaving the old file as it was.
 void SaveFavoritesFile(const QImage& picture, const QString& path);
-// Fills cell `index` (0..29) of the favourites picture; other indexes change nothing.
+// Fills cell `index` (0..29) of the favourites picture; other indexes, and a null picture,
+// change nothing.
 void FillFavoriteCell(QImage& picture, int index, TColor color);
 
 // The palette grid of `count` entries, 16 columns of 10 x 10 cells: ((count - 1) mod 16) x 10

@@ -234,10 +234,13 @@ TfrmColors::TfrmColors(const QString& favoritesFile, QWidget* parent) : QWidget(
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMouseTracking(true);
     CreateControls();
-    Image5->SetPicture(glimt::LoadFavoritesFile(favoritesFile));
     m_foreColor = PrevForeColor = m_backColor = TmyPixel::Create();
     SetFavoriteIndex(0);
     RedrawSwatches();
+    // Loaded after the swatches are drawn, which paints the selected favourite with the fore
+    // colour: the cells keep the colours of the file until a fore colour is shown.
+    m_storedFavorites = glimt::LoadFavoritesFile(favoritesFile);
+    Image5->SetPicture(m_storedFavorites);
     ShowForeColorValues();
     UpdateHSBFromRGB();
 }
@@ -562,6 +565,16 @@ void TfrmColors::RedrawSwatches()
 const QImage& TfrmColors::FavoritesPicture() const
 {
     return Image5->Picture;
+}
+
+bool TfrmColors::FavoritesChanged() const
+{
+    return Image5->Picture != m_storedFavorites;
+}
+
+void TfrmColors::FavoritesStored()
+{
+    m_storedFavorites = Image5->Picture;
 }
 
 int TfrmColors::GetFavoriteIndex() const

@@ -124,6 +124,11 @@ public:
     void ApplyPickerCursor();
     // The favourites picture, as "colors.dat" stores it.
     const QImage& FavoritesPicture() const;
+    // True when the favourites differ from what "colors.dat" held when the panel was made (the
+    // defaults when it held none) or was last written with (FavoritesStored).
+    bool FavoritesChanged() const;
+    // The favourites as they are now have been written to "colors.dat".
+    void FavoritesStored();
 
     // --- handlers (also driven by tests) ---------------------------------------------------
     void Image3Click();
@@ -181,6 +186,7 @@ private:
 
     TmyPixel m_foreColor;
     TmyPixel m_backColor;
+    QImage m_storedFavorites; // what "colors.dat" holds
     bool EditsLive = true;
     bool HsbSync = true;
     int m_paletteIndex = -1;

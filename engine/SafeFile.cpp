@@ -57,9 +57,18 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes)
     const qint64 size = f.size();
     if (size > maxBytes)
         throw FileError(QStringLiteral("The file \"%1\" is too large").arg(path), path);
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, f.errorString()), path);
+    // Read into an array of the file's size: readAll holds the bytes twice on the way.
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = f.read(bytes.data() + got, size - got);
+        if (n < 0)
+            throw FileError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, f.errorString()), path);
+        if (n == 0)
+            break; // it has become shorter
+        got += n;
+    }
+    bytes.truncate(got);
     return bytes;
 }
 

@@ -77,9 +77,15 @@ public:
     // The settings file of this user: <data folder>/config.cfg ("" when no data folder is known).
     static QString DefaultFileName();
 
-private:
     // The file Load could not read whole ("" when it could).
+    const QString& UnreadFile() const { return m_unreadFile; }
+    // The size of that file when it was left unread for being larger than the reader takes
+    // (glimt::IniFile::kMaxFileBytes); else 0.
+    qint64 OversizedFileBytes() const { return m_oversizedFileBytes; }
+
+private:
     QString m_unreadFile;
+    qint64 m_oversizedFileBytes = 0;
 };
 
 // The single settings object of the program.

@@ -168,6 +168,7 @@ void TOptions::Load(const QString& fileName, int screenWidth)
 {
     const glimt::IniFile ini(fileName);
     m_unreadFile = ini.ReadWhole() ? QString() : fileName;
+    m_oversizedFileBytes = ini.OversizedBytes();
     KeyReader reader(ini);
     VisitKeys(*this, reader, screenWidth);
     if (BKSize == 0)

@@ -1,10 +1,14 @@
 #include "engine/language.h"
 
+#include "engine/FileNames.h"
+#include "engine/Prompts.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-#include <iterator>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -41,6 +45,7 @@ constexpr glimt::MessageText kMessages[] = {
     {"msgExe", "Executable"},
     {"msgFewColors", "The palette was containing only %i1 colors."},
     {"msgFileNotFound", "The file %s1 does not exist!"},
+    {"msgFileTooLarge", "The file %s1 is too large to be read: it holds %i1 MB, and at most %i2 MB are read. It is ignored and left as it is."},
     {"msgFolderNotFound", "The folder %s1 does not exist!"},
     {"msgFolderNotWritable", "Files cannot be written into %s1!"},
     {"msgFrame", "Frame %i1"},
@@ -123,6 +128,10 @@ void TLanguage::SetFileName(const QString& path)
 {
     m_fileName = path;
     m_file = path.isEmpty() ? nullptr : std::make_unique<glimt::IniFile>(path);
+    if (m_file && m_file->OversizedBytes() > 0) {
+        // Told now, with no file loaded: the message is in English.
+        glimt::Prompts().Message(glimt::TMsgKind::Warning, glimt::TooLargeToReadText(path, m_file->OversizedBytes()));
+    }
 }
 
 QString TLanguage::ReadString(const QString& section, const QString& key, const QString& def) const
@@ -265,6 +274,17 @@ QString MsgSII(const char* key, const char* english, const QString& s1, long lon
 {
     // The text is filled in last, so that a placeholder inside it stays as it is.
     return ReplaceOnce(MsgII(key, english, i1, i2), QStringLiteral("%s1"), s1);
+}
+
+QString TooLargeToReadText(const QString& fileName, qint64 bytes)
+{
+    // The nearest whole megabytes, but more than the limit for a file just over it.
+    constexpr qint64 kMiB = qint64(1) << 20;
+    const qint64 limit = IniFile::kMaxFileBytes / kMiB;
+    return MsgSII("msgFileTooLarge",
+                  "The file %s1 is too large to be read: it holds %i1 MB, and at most %i2 MB are read. It is ignored "
+                  "and left as it is.",
+                  DisplayFileName(fileName), std::max((bytes + kMiB / 2) / kMiB, limit + 1), limit);
 }
 
 } // namespace glimt

@@ -15,6 +15,7 @@ public:
     // Full path of the language file; empty until a language is chosen.
     const QString& FileName() const { return m_fileName; }
     // Chooses the language file and parses it (a missing or unreadable file reads as empty).
+    // A file too large to be read is told through glimt::Prompts, once for each choice.
     void SetFileName(const QString& path);
 
     // One lookup: the file's value of `key` in `section`, or `def` when no file is chosen, or
@@ -87,5 +88,9 @@ QString MsgS(const char* key, const char* english, const QString& s1);
 QString MsgI(const char* key, const char* english, long long i1);
 QString MsgII(const char* key, const char* english, long long i1, long long i2);
 QString MsgSII(const char* key, const char* english, const QString& s1, long long i1, long long i2);
+
+// The message of a text file (a language or settings file) that is not read because it holds
+// `bytes`, more than glimt::IniFile reads.
+QString TooLargeToReadText(const QString& fileName, qint64 bytes);
 
 } // namespace glimt

@@ -428,6 +428,9 @@ void TfrmMain::FormActivate()
         if (m_frmColors)
             m_frmColors->ApplyPickerCursor();
         QCoreApplication::processEvents();
+        // A settings file too large to be read left every setting at its default.
+        if (const qint64 size = Options().OversizedFileBytes(); size > 0)
+            glimt::UserDialogs().Warning(glimt::TooLargeToReadText(Options().UnreadFile(), size));
         OpenFileList(m_commandLine);
     });
 }
@@ -515,7 +518,7 @@ void TfrmMain::FormClose()
 {
     StopBrushWindow();
     // Failures while storing the layout and clearing the clipboard never stop the program; a
-    // favourites file that cannot be written is told (SaveColorsFile).
+    // favourites file that cannot be written is told at the end (SaveColorsFile).
     try {
         SaveLayout();
         SaveColorsFile();
@@ -525,14 +528,21 @@ void TfrmMain::FormClose()
     }
 }
 
-void TfrmMain::WriteSettingsFile(const QString& fileName)
+void TfrmMain::WriteSettingsFile(const QString& fileName, const QStringList& closeProblems)
 {
-    try {
-        Options().Save(fileName);
-    } catch (const glimt::Error& e) {
-        glimt::UserDialogs().Warning(e.Text());
-    } catch (...) {
+    // A read-only or full folder fails every file of the shut-down: one message says it all.
+    QStringList problems = closeProblems;
+    const TOptions& o = Options();
+    if (o.OversizedFileBytes() == 0 || fileName != o.UnreadFile()) {
+        try {
+            o.Save(fileName);
+        } catch (const glimt::Error& e) {
+            problems.append(e.Text());
+        } catch (...) {
+        }
     }
+    if (!problems.isEmpty())
+        glimt::UserDialogs().Warning(problems.join(QLatin1Char('\n')));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

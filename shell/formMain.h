@@ -90,9 +90,14 @@ public:
     // The folder holding "Languages" (the executable's folder unless set).
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
     void SaveLayout();
-    // Writes the settings file at the end of a run, after this window has gone; a failure is
-    // told with its reason, and the program still ends.
-    static void WriteSettingsFile(const QString& fileName);
+    // Writes the settings file at the end of a run, after this window has gone. A failure is
+    // told with its reason, in one message with `closeProblems` (ExitProblems of the window),
+    // and the program still ends. A settings file too large to be read was told at start-up
+    // and is left as it is.
+    static void WriteSettingsFile(const QString& fileName, const QStringList& closeProblems = {});
+    // What failed when the window closed ("colors.dat" could not be written), told by
+    // WriteSettingsFile.
+    const QStringList& ExitProblems() const { return m_exitProblems; }
     void ApplyPreferences(bool RedrawAll);
 
     // --- Document list (slots 1..DeskCount) ---------------------------------------------
@@ -391,6 +396,7 @@ private:
     void WireColorPanel();
     void RestoreColorsLayout();
     void SaveColorsLayout();
+    // Writes "colors.dat" when the favourites changed; a failure goes to ExitProblems.
     void SaveColorsFile();
     void ShowDocumentColors(TfrmDesk* desk);
     QString ColorsFileName() const;
@@ -419,6 +425,7 @@ private:
     void RunAfterPaint();
     QString DataFolder;
     QString m_programFolder;
+    QStringList m_exitProblems;
     glimt::TActionManager* m_actionManager = nullptr;
     glimt::TMenuAccessKeys* m_accessKeys = nullptr;
     glimt::IClipboard& Clipboard();

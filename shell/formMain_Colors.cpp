@@ -65,15 +65,17 @@ void TfrmMain::SaveColorsLayout()
 
 void TfrmMain::SaveColorsFile()
 {
-    // The favourites are a convenience: a failure to store them is told and never stops the
-    // program.
+    // Written only when the favourites changed, so that a run that changes none leaves the
+    // file, and a folder that cannot be written, alone. They are a convenience: a failure to
+    // store them is told with the settings file's at the end and never stops the program.
     const QString path = ColorsFileName();
-    if (path.isEmpty())
+    if (path.isEmpty() || !m_frmColors->FavoritesChanged())
         return;
     try {
         glimt::SaveFavoritesFile(m_frmColors->FavoritesPicture(), path);
+        m_frmColors->FavoritesStored();
     } catch (const glimt::Error& e) {
-        glimt::UserDialogs().Warning(e.Text());
+        m_exitProblems.append(e.Text());
     } catch (...) {
     }
 }

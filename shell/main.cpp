@@ -33,6 +33,7 @@ int main(int argc, char* argv[])
         glimt::TTextFieldClipboard textFields(&clipboard, selection.get());
         app.installEventFilter(&textFields);
 
+        QStringList closeProblems;
         {
             TfrmMain mainWindow(nullptr, &clipboard);
             dialogs.SetParent(&mainWindow);
@@ -46,10 +47,12 @@ int main(int argc, char* argv[])
             mainWindow.SetCommandLineFiles(files);
             mainWindow.show();
             status = app.exec();
+            closeProblems = mainWindow.ExitProblems();
             dialogs.SetParent(nullptr);
         }
-        // The settings are written once, at the end of the run, when the window has gone.
-        TfrmMain::WriteSettingsFile(TOptions::DefaultFileName());
+        // The settings are written once, at the end of the run, when the window has gone; what
+        // failed when it closed is told with them.
+        TfrmMain::WriteSettingsFile(TOptions::DefaultFileName(), closeProblems);
     }
     return status;
 }

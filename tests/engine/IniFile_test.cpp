@@ -2,15 +2,225 @@
 
 #include "engine/Errors.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/HeapPeak.h"
+#include "tests/support/LargeIniText.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using glimt::IniFile;
+
+namespace {
+
+// The reader's rules written the plain way, one QString per line and a linear search: the
+// INI file must read and write every text exactly as this does.
+class ReferenceIni {
+public:
+    explicit ReferenceIni(QByteArray bytes)
+    {
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = QStringDecoder("windows-1252").decode(bytes);
+        const QStringList lines = text.split('\n');
+        QString section;
+        for (int i = 0; i < lines.size(); ++i) {
+            QString raw = lines[i];
+            if (raw.endsWith('\r'))
+                raw.chop(1);
+            if (i == lines.size() - 1 && raw.isEmpty())
+                break;
+            Line l{raw, section, {}, {}, false};
+            const QString t = raw.trimmed();
+            if (t.startsWith('[')) {
+                const int close = t.indexOf(']');
+                l.section = section = (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
+                l.header = true;
+            } else if (const int eq = t.indexOf('='); eq > 0 && !t.startsWith(';')) {
+                l.key = t.left(eq).trimmed();
+                l.value = t.mid(eq + 1).trimmed();
+                if (l.value.size() >= 2 && l.value.startsWith('"') && l.value.endsWith('"'))
+                    l.value = l.value.mid(1, l.value.size() - 2);
+            }
+            m_lines.push_back(l);
+        }
+    }
+
+    int Find(const QString& section, const QString& key) const
+    {
+        for (int i = 0; i < int(m_lines.size()); ++i) {
+            const Line& l = m_lines[std::size_t(i)];
+            if (!l.header && !l.key.isEmpty() && Same(l.section, section) && Same(l.key, key))
+                return i;
+        }
+        return -1;
+    }
+    QString Read(const QString& section, const QString& key) const
+    {
+        const int i = Find(section, key);
+        return i < 0 ? QStringLiteral("(none)") : m_lines[std::size_t(i)].value;
+    }
+    bool HasSection(const QString& section) const
+    {
+        return std::any_of(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.header && Same(l.section, section); });
+    }
+    void Write(const QString& section, const QString& key, const QString& value)
+    {
+        const QString stored = IniFile::StoredText(value);
+        if (const int i = Find(section, key); i >= 0) {
+            Line& l = m_lines[std::size_t(i)];
+            l.value = value;
+            l.text = l.key + '=' + stored;
+            return;
+        }
+        const Line line{key + '=' + stored, section, key, value, false};
+        int end = -1;
+        bool inside = false;
+        for (int i = 0; i < int(m_lines.size()); ++i) {
+            const Line& l = m_lines[std::size_t(i)];
+            if (l.header) {
+                if (inside)
+                    break;
+                if ((inside = Same(l.section, section)))
+                    end = i + 1;
+            } else if (inside && !l.text.trimmed().isEmpty()) {
+                end = i + 1;
+            }
+        }
+        if (end >= 0) {
+            m_lines.insert(m_lines.begin() + end, line);
+            return;
+        }
+        if (!m_lines.empty() && !m_lines.back().text.trimmed().isEmpty())
+            m_lines.push_back({QString(), m_lines.back().section, {}, {}, false});
+        m_lines.push_back({'[' + section + ']', section, {}, {}, true});
+        m_lines.push_back(line);
+    }
+    QByteArray Text() const
+    {
+        QString out;
+        for (const Line& l : m_lines)
+            out += l.text + QStringLiteral("\r\n");
+        return out.toUtf8();
+    }
+
+    // Every section and key named in the text, as written, in upper and in lower case.
+    QList<QPair<QString, QString>> Names() const
+    {
+        QList<QPair<QString, QString>> names;
+        for (const Line& l : m_lines) {
+            names.append({l.section, l.key});
+            names.append({l.section.toUpper(), l.key.toUpper()});
+            names.append({l.section.toLower(), l.key.toLower()});
+        }
+        return names;
+    }
+
+private:
+    struct Line {
+        QString text;
+        QString section;
+        QString key;
+        QString value;
+        bool header;
+    };
+    static bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+    std::vector<Line> m_lines;
+};
+
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+QByteArray Bytes(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
+// What the INI file reads from `text`, and what it writes after a few changes, against the
+// reference.
+void ExpectReadsAsTheReference(const QByteArray& text)
+{
+    ReferenceIni expected(text);
+    IniFile ini = IniFile::FromText(text);
+    for (const auto& [section, key] : expected.Names()) {
+        SCOPED_TRACE(("[" + section + "] " + key).toStdString());
+        EXPECT_EQ(ini.ReadString(section, key, QStringLiteral("(none)")), expected.Read(section, key));
+        EXPECT_EQ(ini.HasSection(section), expected.HasSection(section));
+    }
+    EXPECT_EQ(ini.HasSection(QStringLiteral("absent")), false);
+    ASSERT_EQ(ini.ToText(), expected.Text());
+
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } writes[] = {{"A", "k", "new"}, {"a", "K", "  again  "}, {"General", "Fresh", "\"q\""}, {"", "top", "t"},
+                  {"s", "k", "x"},  {"GENERAL", "fresh", "v"}, {"New Section", "n", ""}};
+    for (const auto& w : writes) {
+        ini.WriteString(w.section, w.key, QString::fromUtf8(w.value));
+        expected.Write(w.section, w.key, QString::fromUtf8(w.value));
+        EXPECT_EQ(ini.ReadString(w.section, w.key, QStringLiteral("(none)")), expected.Read(w.section, w.key));
+    }
+    EXPECT_EQ(ini.ToText(), expected.Text());
+    const IniFile again = IniFile::FromText(ini.ToText());
+    for (const auto& [section, key] : expected.Names())
+        EXPECT_EQ(again.ReadString(section, key, QStringLiteral("(none)")), expected.Read(section, key));
+}
+
+} // namespace
+
+// The text is held once as UTF-8 and found again through a hash of folded names: it must read
+// every text as the plain line-by-line rules do, tricky ones included.
+TEST(IniFile, ReadsAndWritesAsThePlainLineByLineRules)
+{
+    QByteArray longKey(100000, 'K');
+    const struct {
+        const char* name;
+        QByteArray text;
+    } rows[] = {
+        {"empty", ""},
+        {"only line breaks", "\n\r\n\n"},
+        {"repeated keys and sections", "[A]\nk=1\nK=2\n[b]\nk=b\n[a]\nk=3\nj=4\n[A]\nj=5\n"},
+        {"case beyond ASCII", "[\xC3\x84rger]\n\xC3\x96l=1\n\xE2\x84\xAA" "ey=kelvin\nkey=plain\n[\xC3\xA4RGER]\n\xC3\xB6L=2\n"},
+        {"blanks", "  [ S ]  \n  k  =  v  \n\tt\t=\t\"  q  \"\t\n\xC2\xA0nb\xC2\xA0=\xC2\xA0v\xC2\xA0\n"
+                   "\xE3\x80\x80wide\xE3\x80\x80=\xE3\x80\x80w\xE3\x80\x80\n\xC2\x85nel=x\xC2\x85\n"},
+        {"quotes", "[q]\na=\"\"\nb=\"\nc=\"x\nd=x\"\ne=\"\"x\"\"\nf= \" x \" \n"},
+        {"keys before any section", "k=before\n[]\nk=after\nj=2\n[ ]\nj=3\n[A]\nx=1\n"},
+        {"odd headers", "[A\nk=1\n[B]]\nk=2\n[ C ]x\nk=3\n[D]=x\nk=4\n[=]\nk=5\n"},
+        {"comments and lines without a key", "; c\n# c=1\n;k=v\n=novalue\n  =x\ntext\nk==v=\n"},
+        {"CR LF, lone CR", "[A]\r\nk=v\r\n\r\n[B]\rk=w\nj=v\r\r\nz=1\n\r"},
+        {"no last line break", "[A]\nk=v"},
+        {"byte order mark", "\xEF\xBB\xBF[A]\nk=\xC3\xA9\n"},
+        {"byte order mark only", "\xEF\xBB\xBF"},
+        {"byte order mark, then Windows-1252", "\xEF\xBB\xBF[A]\nk=\xE9\n"},
+        {"Windows-1252", "[A]\nk=\xE9\x80\x81\x8D\xA0\n\xC9t\xE9=summer\n[\xC4]\nx=\x85\n"},
+        {"UTF-8 cut short", "[A]\nk=v\xC3"},
+        {"NUL", Bytes("[A]\nk=a\0b\n\0=x\n[B\0]\nj=\0\n")},
+        {"very long lines", "[L]\n" + longKey + "=" + QByteArray(1 << 20, 'v') + "\nk=" + QByteArray(70000, ' ') + "x\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExpectReadsAsTheReference(row.text);
+    }
+}
+
+// The language file the program ships: every text reads as the plain rules read it.
+TEST(IniFile, ReadsTheShippedLanguageFileAsThePlainRules)
+{
+    const QByteArray text = glimt::test::ReadBytes(glimt::test::FixturesDir() + QStringLiteral("/../../resources/Languages/English.lng"));
+    ASSERT_GT(text.size(), 1000);
+    ExpectReadsAsTheReference(text);
+}
 
 TEST(IniFile, LookupsAreCaseInsensitiveAndFirstKeyWins)
 {
@@ -97,6 +307,45 @@ TEST(IniFile, TextEncodings)
         << "not UTF-8: Windows-1252";
 }
 
+// A text is held once, with a few bytes of table per line: parsing one, or reading it from a
+// file, costs a small multiple of its size.
+TEST(IniFile, ALargeTextCostsASmallMultipleOfItsSize)
+{
+    if (!glimt::test::HeapPeak::Available())
+        GTEST_SKIP() << "the heap is measured in sanitizer builds";
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* section;
+        const char* key;
+        const char* value;
+    } rows[] = {
+        {"language file", glimt::test::LanguageLikeText(2 << 20), "FRMWINDOW70", "control3.hint",
+         "Ein l\xC3\xA4ngerer Hinweis zu diesem Element"},
+        {"settings file", glimt::test::SettingsLikeText(2 << 20), "plugin700", "OPTION5", "value 14005"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        glimt::test::HeapPeak heap;
+        heap.Start();
+        {
+            const IniFile ini = IniFile::FromText(row.text);
+            EXPECT_EQ(ini.ReadString(row.section, row.key, ""), QString::fromUtf8(row.value));
+        }
+        EXPECT_LT(heap.Peak(), std::size_t(row.text.size()));
+
+        const QString path = dir.filePath("large.ini");
+        ASSERT_TRUE(glimt::test::WriteBytes(path, row.text));
+        heap.Start();
+        {
+            const IniFile ini(path);
+            EXPECT_EQ(ini.ReadString(row.section, row.key, ""), QString::fromUtf8(row.value));
+        }
+        EXPECT_LT(heap.Peak(), 2 * std::size_t(row.text.size())) << "the file's bytes and the table";
+    }
+}
+
 // A file that exists but cannot be read whole reads as empty and is never written back: its
 // content stays byte for byte as it was.
 TEST(IniFile, FileThatCannotBeReadWholeIsNeverWrittenBack)
@@ -123,6 +372,7 @@ TEST(IniFile, FileThatCannotBeReadWholeIsNeverWrittenBack)
         const QString path = dir.filePath(r.name);
         IniFile ini(path);
         EXPECT_FALSE(ini.ReadWhole());
+        EXPECT_EQ(ini.OversizedBytes(), r.content == &oversized ? oversized.size() : 0) << "only a file too large tells its size";
         EXPECT_EQ(ini.ReadString("s", "k", "d"), "d");
         ini.WriteString("s", "k", "changed");
         EXPECT_THROW(ini.UpdateFile(), glimt::FileError);

@@ -202,6 +202,8 @@ TEST(TOptions, ASettingsFileThatCouldNotBeReadIsLeftAloneForTheRun)
     TOptions o;
     o.Load(file, 1024);
     EXPECT_EQ(o.MainTop, 0) << "read as if empty";
+    EXPECT_EQ(o.UnreadFile(), file);
+    EXPECT_EQ(o.OversizedFileBytes(), content.size());
     o.MainTop = 5;
     EXPECT_THROW(o.Save(file), glimt::FileError);
     EXPECT_TRUE(glimt::test::ReadBytes(file) == content);
@@ -218,6 +220,8 @@ TEST(TOptions, ASettingsFileThatCouldNotBeReadIsLeftAloneForTheRun)
     TOptions fine;
     fine.Load(file, 1024);
     EXPECT_EQ(fine.MainTop, 77);
+    EXPECT_EQ(fine.UnreadFile(), "");
+    EXPECT_EQ(fine.OversizedFileBytes(), 0);
     fine.Save(file);
     EXPECT_EQ(glimt::IniFile(file).ReadString("Foreign", "keep", ""), "me");
 }

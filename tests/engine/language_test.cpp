@@ -1,4 +1,6 @@
 #include "engine/language.h"
+
+#include "engine/Prompts.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestPaths.h"
 
@@ -39,7 +41,7 @@ TEST(TLanguage, WithoutFileEveryMessageIsItsEnglishText)
 {
     std::size_t count = 0;
     const glimt::MessageText* table = glimt::MessageTable(count);
-    ASSERT_EQ(count, 99u);
+    ASSERT_EQ(count, 100u);
     QSet<QString> keys;
     for (std::size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(table[i].key);
@@ -98,6 +100,46 @@ TEST(TLanguage, FileIsParsedOnceWhenChosen)
 
     lang.SetFileName(dir.filePath("missing.lng"));
     EXPECT_EQ(lang.ReadString("frmMain", "frmMain.Caption", "Main"), "Main");
+}
+
+// A language file too large to be read is told once when it is chosen, by name and size, and
+// reads as no file.
+TEST(TLanguage, AFileTooLargeToBeReadIsToldWhenChosen)
+{
+    struct RecordingPrompts : glimt::SilentPrompts {
+        QStringList warnings;
+        void Message(glimt::TMsgKind kind, const QString& text) override
+        {
+            EXPECT_EQ(kind, glimt::TMsgKind::Warning);
+            warnings << text;
+        }
+    } prompts;
+    const glimt::ScopedPrompts install(&prompts);
+    QTemporaryDir dir;
+    const QString big = dir.filePath("Gross.lng");
+    ASSERT_TRUE(glimt::test::WriteBytes(big, kLanguageFile));
+    ASSERT_TRUE(QFile::resize(big, glimt::IniFile::kMaxFileBytes + 1));
+    const QString small = dir.filePath("Klein.lng");
+    ASSERT_TRUE(glimt::test::WriteBytes(small, kLanguageFile));
+
+    TLanguage lang;
+    lang.SetFileName(small);
+    EXPECT_TRUE(prompts.warnings.isEmpty());
+    lang.SetFileName(big);
+    ASSERT_EQ(prompts.warnings.size(), 1);
+    EXPECT_EQ(prompts.warnings.front(), "The file " + big + " is too large to be read: it holds 17 MB, and at most 16 MB are "
+                                        "read. It is ignored and left as it is.");
+    EXPECT_EQ(lang.ReadString("frmMain", "frmMain.Caption", "Main"), "Main");
+    EXPECT_EQ(lang.GetMessage("msgSave", "Save changes to %s1 ?"), "Save changes to %s1 ?");
+    EXPECT_EQ(prompts.warnings.size(), 1) << "lookups tell nothing more";
+
+    // The nearest whole megabytes, and always more than the limit.
+    const struct {
+        qint64 bytes;
+        const char* shown;
+    } sizes[] = {{glimt::IniFile::kMaxFileBytes + 1, "17 MB"}, {(qint64(17) << 20) + 1000, "17 MB"}, {qint64(35) << 19, "18 MB"}};
+    for (const auto& size : sizes)
+        EXPECT_TRUE(glimt::TooLargeToReadText("f", size.bytes).contains(QString(" holds ") + size.shown)) << size.shown;
 }
 
 TEST(TLanguage, PlaceholdersAreFilledOnceAtTheirFirstPlace)

@@ -11,6 +11,7 @@
 #include "editor/formbrush.h"
 #include "engine/Errors.h"
 #include "engine/FileNames.h"
+#include "engine/IniFile.h"
 #include "engine/MyIcoIO.h"
 #include "engine/Settings.h"
 #include "engine/language.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QComboBox>
 #include <QFile>
@@ -1111,16 +1113,122 @@ TEST_F(MainWindowTest, ColorsClosingStoresTheLayoutColoursAndFavourites)
     EXPECT_EQ(m_main->ColorPanel()->FavoritesPicture(), stored);
 }
 
-TEST_F(MainWindowTest, ColorsFavouritesThatCannotBeStoredAreToldAndDoNotStopTheClose)
+TEST_F(MainWindowTest, ColorsFavouritesThatCannotBeStoredAreToldAtTheEndAndDoNotStopTheClose)
 {
     Start();
+    m_main->ColorPanel()->PickForeColor(Px(1, 2, 3, 255));
     const QString path = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/colors.dat"));
     QDir().mkpath(path); // a folder in its way
     m_main->close();
     EXPECT_FALSE(m_main->isVisible());
+    EXPECT_EQ(m_dialogs.BoxCount(), 0) << "told with the settings file, after the window has gone";
+    TfrmMain::WriteSettingsFile(QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/config.cfg")),
+                                m_main->ExitProblems());
     EXPECT_EQ(m_dialogs.BoxCount(), 1);
     EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
               QStringList{"Cannot write file \"" + path + "\": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
+}
+
+// A run that changes no favourite writes no "colors.dat": a file there keeps its bytes and its
+// time, cells that are not selected included, and none is made where there was none.
+TEST_F(MainWindowTest, ColorsARunThatChangesNoFavouriteWritesNothing)
+{
+    const QString path = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/colors.dat"));
+    QImage favourites = glimt::DefaultFavoritesPicture();
+    glimt::FillFavoriteCell(favourites, 0, 0x0000FF);  // red, where the defaults have black
+    glimt::FillFavoriteCell(favourites, 7, 0x302010);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    glimt::SaveFavoritesFile(favourites, path);
+    const QDateTime past = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    const QByteArray bytes = Read(path);
+    // The settings select cell 7 with the colour it holds.
+    Options().FavoritColorPosition = 7;
+    Options().ForeColor = Px(0x10, 0x20, 0x30, 255);
+    m_main = std::make_unique<TfrmMain>();
+    Start();
+    EXPECT_EQ(m_main->ColorPanel()->FavoritesPicture(), favourites) << "the first cell is no longer painted black";
+    m_main->ColorPanel()->PickForeColor(Px(200, 0, 0, 255));
+    m_main->ColorPanel()->PickForeColor(Px(0x10, 0x20, 0x30, 255)); // and back
+    m_main->close();
+    EXPECT_EQ(Read(path), bytes);
+    EXPECT_EQ(QFileInfo(path).lastModified(), past);
+
+    ASSERT_TRUE(QFile::remove(path));
+    Options() = TOptions();
+    Options().MainMaximized = false;
+    m_main = std::make_unique<TfrmMain>();
+    Start();
+    m_main->close();
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the defaults need no file";
+    EXPECT_EQ(m_dialogs.BoxCount(), 0);
+}
+
+// On a full disk (or in a folder that cannot be written) every file of the shut-down fails:
+// the user hears of it once, whatever failed.
+TEST_F(MainWindowTest, AShutDownThatCannotWriteTellsItOnce)
+{
+    const QString config = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/config.cfg"));
+    const QString colors = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/colors.dat"));
+    for (const bool favouritesChanged : {false, true}) {
+        SCOPED_TRACE(favouritesChanged ? "favourites changed" : "favourites as they were");
+        m_dialogs.Log.clear();
+        m_main = std::make_unique<TfrmMain>();
+        Start();
+        if (favouritesChanged)
+            m_main->ColorPanel()->PickForeColor(Px(9, 8, 7, 255));
+        {
+            const glimt::test::WriteLimit full(64);
+            m_main->close();
+            TfrmMain::WriteSettingsFile(config, m_main->ExitProblems());
+        }
+        ASSERT_EQ(m_dialogs.BoxCount(), 1);
+        const QString told = m_dialogs.Texts(Kind::Warning).front();
+        EXPECT_TRUE(told.contains(config)) << told.toStdString();
+        EXPECT_EQ(told.contains(colors), favouritesChanged) << told.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(config));
+        EXPECT_FALSE(QFileInfo::exists(colors));
+    }
+}
+
+// A settings or language file too large to be read is told once, when the window is up, by
+// name and size; the settings file is left as it is at the end, without a word more.
+TEST_F(MainWindowTest, FilesTooLargeToBeReadAreToldOnceAndLeftAsTheyAre)
+{
+    const QString config = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Glimt/config.cfg"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).path()));
+    Write(QStringLiteral("Glimt/config.cfg"), "[MainForm]\r\nWidth=700\r\n[Foreign]\r\nkeep=me\r\n");
+    ASSERT_TRUE(QFile::resize(config, glimt::IniFile::kMaxFileBytes + 1));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Languages")));
+    const QString language = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Languages/Gross.lng"));
+    Write(QStringLiteral("Languages/Gross.lng"), "[MSG]\r\nmsgUntitled=Unbenannt\r\n");
+    ASSERT_TRUE(QFile::resize(language, qint64(50) << 20));
+    const QByteArray configBytes = Read(config);
+
+    Options().Load(config, 1024);
+    Options().Language = QStringLiteral("Gross");
+    Options().MainMaximized = false;
+    m_main->SetProgramFolder(m_dir.path());
+    Start();
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
+              (QStringList{"The file " + language + " is too large to be read: it holds 50 MB, and at most 16 MB are read. "
+                           "It is ignored and left as it is.",
+                           "The file " + config + " is too large to be read: it holds 17 MB, and at most 16 MB are read. "
+                           "It is ignored and left as it is."}));
+    EXPECT_EQ(NewChangedDocument()->windowTitle(), QStringLiteral("Untitled - 1"));
+    Lang().SetFileName(QString());
+
+    m_dialogs.Log.clear();
+    for (int slot = 1; slot <= m_main->DeskCount(); ++slot)
+        m_main->Desk(slot)->Saved = true;
+    m_main->close();
+    TfrmMain::WriteSettingsFile(config);
+    EXPECT_EQ(m_dialogs.BoxCount(), 0);
+    EXPECT_TRUE(Read(config) == configBytes);
 }
 
 // The settings file is written after the window has gone: a failure is told with its reason.
