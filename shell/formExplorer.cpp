@@ -103,7 +103,6 @@ TfrmExplorer::TfrmExplorer(TfrmMain* main) : QWidget(main, Qt::Tool), m_main(mai
     connect(btnFileName, &QToolButton::clicked, this, &TfrmExplorer::btnFileNameClick);
     connect(tbSize, &QSlider::valueChanged, this, &TfrmExplorer::tbSizeChange);
     connect(Thumbnails, &TThumbail::OnItemDblClicked, this, &TfrmExplorer::ThumbDblClick);
-    connect(Thumbnails, &TThumbail::LoadFinished, this, &TfrmExplorer::EnableControls);
     // The tree reads the disk when it is first needed, so that an explorer shown at start-up
     // holds up nothing before the main window is painted.
     m_reveal = QDir::homePath();
@@ -316,32 +315,30 @@ void TfrmExplorer::ShowFolder(const QString& path)
 {
     if (!Thumbnails)
         return;
+    const QList<QWidget*> controls = {stTree, btnRefresh, btnFileName, tbSize};
     // Disabling the control with the focus sends the focus elsewhere: it comes back with the
-    // listed folder, so that the letters typed to find a folder keep reaching the tree.
+    // loaded folder, so that the letters typed to find a folder keep reaching the tree.
     QWidget* focused = QApplication::focusWidget();
-    if (focused == stTree || focused == btnRefresh || focused == btnFileName || focused == tbSize)
-        m_refocus = focused;
-    for (QWidget* w : {static_cast<QWidget*>(stTree), static_cast<QWidget*>(btnRefresh),
-                       static_cast<QWidget*>(btnFileName), static_cast<QWidget*>(tbSize)})
+    if (!controls.contains(focused))
+        focused = nullptr;
+    for (QWidget* w : controls)
         w->setEnabled(false);
+    struct Enable {
+        const QList<QWidget*>& controls;
+        QWidget* focused;
+        ~Enable()
+        {
+            for (QWidget* w : controls)
+                w->setEnabled(true);
+            if (focused)
+                focused->setFocus();
+        }
+    } enable{controls, focused};
     ++FoldersLoaded;
     if (path.isEmpty())
         Thumbnails->ClearItems();
     else
         Thumbnails->LoadFolder(path);
-    // The listing goes on behind the call; LoadFinished brings the controls back.
-    if (!Thumbnails->Listing())
-        EnableControls();
-}
-
-void TfrmExplorer::EnableControls()
-{
-    for (QWidget* w : {static_cast<QWidget*>(stTree), static_cast<QWidget*>(btnRefresh),
-                       static_cast<QWidget*>(btnFileName), static_cast<QWidget*>(tbSize)})
-        w->setEnabled(true);
-    if (m_refocus)
-        m_refocus->setFocus();
-    m_refocus = nullptr;
 }
 
 void TfrmExplorer::ThumbDblClick()

@@ -1,5 +1,4 @@
 #pragma once
-#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -76,9 +75,6 @@ private:
     void QueueReveal();
     void ApplyReveal();
     void ApplyTreeHeight();
-    // The tree and the tool bar come back once the folder is listed; the control that had the
-    // keyboard takes it again.
-    void EnableControls();
 
     TfrmMain* m_main;
     glimt::TFolderModel* m_model = nullptr;
@@ -89,5 +85,4 @@ private:
     bool m_showPending = false;
     // The tree height still to be given to the tree (0 once given).
     int m_pendingTreeHeight = 0;
-    QPointer<QWidget> m_refocus;
 };

@@ -491,8 +491,6 @@ TEST_F(ExplorerTest, RefreshReadsTheDiskAndKeepsTheFolderInView)
     ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/new")));
     const int loads = explorer->FoldersLoaded;
 
-    // The tool bar waits for the folder's listing.
-    ASSERT_TRUE(WaitFor([&] { return explorer->btnRefresh->isEnabled(); }));
     explorer->btnRefresh->click();
     EXPECT_EQ(explorer->CurrentPath(), folder);
     EXPECT_TRUE(WaitFor([&] { return SubfoldersListed(explorer, folder) == QStringList({QStringLiteral("new"), QStringLiteral("old")}); }));
@@ -501,7 +499,6 @@ TEST_F(ExplorerTest, RefreshReadsTheDiskAndKeepsTheFolderInView)
     EXPECT_EQ(explorer->FoldersLoaded, loads + 1);
 
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    ASSERT_TRUE(WaitFor([&] { return explorer->btnRefresh->isEnabled(); }));
     explorer->btnRefresh->click();
     const QString above = top + QStringLiteral("/a/b");
     EXPECT_EQ(explorer->CurrentPath(), above);
@@ -571,27 +568,4 @@ TEST_F(ExplorerTest, TheCanvasReadOutShowsAgainAfterTheExplorer)
     desk->ShowSelectionStatus();
     EXPECT_TRUE(status->currentMessage().isEmpty());
     EXPECT_TRUE(m_main->StatusPanel()->text().startsWith(QStringLiteral("(0,0)-(16,16)"))) << m_main->StatusPanel()->text().toStdString();
-}
-
-TEST_F(ExplorerTest, TheTreeAndToolBarWaitWhileAFolderIsListedAndTheTreeKeepsTheKeyboard)
-{
-    TfrmExplorer* explorer = Show();
-    const QList<QWidget*> controls = {explorer->stTree, explorer->btnRefresh, explorer->btnFileName, explorer->tbSize};
-    m_main->activateWindow();
-    explorer->stTree->setFocus();
-    ASSERT_TRUE(glimt::test::WaitFor([&] { return explorer->stTree->hasFocus(); }));
-    explorer->ShowFolder(QFileInfo(m_a).absolutePath());
-    ASSERT_TRUE(explorer->Thumbnails->Listing());
-    for (QWidget* w : controls)
-        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    ASSERT_TRUE(glimt::test::WaitFor([&] { return !explorer->Thumbnails->Listing(); }));
-    for (QWidget* w : controls)
-        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_EQ(explorer->Thumbnails->Count(), 2);
-    EXPECT_TRUE(explorer->stTree->hasFocus());
-
-    // An empty path lists nothing and leaves the controls as they were.
-    explorer->ShowFolder(QString());
-    for (QWidget* w : controls)
-        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
 }
