@@ -647,4 +647,41 @@ QPixmap DialogBanner(QSize size, qreal dpr)
     return pixmap;
 }
 
+namespace {
+
+double Luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor TileInk(const QPalette& palette)
+{
+    const QColor mid = palette.color(QPalette::Mid);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    // Under a light palette the grey of the frames is the caption's colour. A dark palette's
+    // grey hardly differs from its ground, so there the ink moves towards the text colour
+    // until it reads at 3:1.
+    if (text.lightness() <= base.lightness())
+        return mid;
+    QColor ink = mid;
+    for (int step = 1; step <= 8 && ContrastRatio(ink, base) < 3.0; ++step) {
+        const double t = step / 8.0;
+        ink = QColor::fromRgbF(float(mid.redF() + (text.redF() - mid.redF()) * t),
+                               float(mid.greenF() + (text.greenF() - mid.greenF()) * t),
+                               float(mid.blueF() + (text.blueF() - mid.blueF()) * t));
+    }
+    return ink;
+}
+
 } // namespace glimt

@@ -1,5 +1,7 @@
 #pragma once
+#include <QColor>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <string_view>
 
@@ -24,5 +26,12 @@ QIcon ButtonGlyph(std::string_view kind);
 // `dpr` device pixels per logical pixel (the pixmap carries that ratio): white where the
 // header's texts stand, a decoration at its right end and a line along its bottom.
 QPixmap DialogBanner(QSize size, qreal dpr);
+
+// The contrast ratio of two colours (1 to 21), from their relative luminance.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// The colour of an unselected thumbnail tile's frame and caption under `palette`: its mid grey,
+// or under a dark palette a lighter one that reads against the ground.
+QColor TileInk(const QPalette& palette);
 
 } // namespace glimt

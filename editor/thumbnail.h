@@ -5,9 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QColor>
 #include <QMimeData>
-#include <QPalette>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
@@ -293,12 +291,6 @@ namespace glimt {
 std::vector<TListedIcon> ListExeIcons(const QString& fileName);
 // The same for a file already read.
 std::vector<TListedIcon> ListExeIcons(const TShellIcons& shell);
-
-// The contrast ratio of two colours (1 to 21), from their relative luminance.
-double ContrastRatio(const QColor& a, const QColor& b);
-// The colour of an unselected tile's frame and caption under `palette`: its mid grey, or under
-// a dark palette a lighter one that reads against the ground.
-QColor TileInk(const QPalette& palette);
 
 // Caption of an image's tile: width "x" height and the depth suffix (" - 256", " - XP" ...).
 QString ImageTileCaption(const TmyImagePal& image);

@@ -1,4 +1,5 @@
 #include "editor/Artwork.h"
+#include "tests/support/DarkPalette.h"
 
 #include "editor/DialogParts.h"
 #include "editor/formColors.h"
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <cmath>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -37,43 +37,9 @@ int VisiblePixels(const QIcon& icon)
 }
 
 // The relative luminance of an sRGB colour, and the contrast ratio of two colours (1 to 21).
-double Luminance(QRgb c)
-{
-    const auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
 double Contrast(QRgb a, QRgb b)
 {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A desktop's dark colour scheme: light texts on dark grounds, greyed texts when disabled.
-QPalette DarkPalette()
-{
-    QPalette p;
-    const QColor ground(53, 53, 53), text(240, 240, 240), greyed(127, 127, 127);
-    p.setColor(QPalette::Window, ground);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, QColor(42, 42, 42));
-    p.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, ground);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Light, QColor(90, 90, 90));
-    p.setColor(QPalette::Midlight, QColor(70, 70, 70));
-    p.setColor(QPalette::Mid, QColor(40, 40, 40));
-    p.setColor(QPalette::Dark, QColor(30, 30, 30));
-    p.setColor(QPalette::Shadow, QColor(10, 10, 10));
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, greyed);
-    return p;
+    return glimt::ContrastRatio(QColor::fromRgb(a), QColor::fromRgb(b));
 }
 
 // The application's palette for as long as it lives.
@@ -171,7 +137,7 @@ TEST(Artwork, EveryToolWindowGlyphStandsOutFromItsGroundUnderLightAndDarkPalette
     const struct {
         const char* name;
         QPalette palette;
-    } palettes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", DarkPalette()}};
+    } palettes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", glimt::test::DarkPalette()}};
     for (const auto& row : palettes) {
         SCOPED_TRACE(row.name);
         ScopedPalette use(row.palette);

@@ -3,6 +3,8 @@
 #include "engine/GifCodec.h"
 #include "engine/MyIcoIO.h"
 #include "engine/MyIcon.h"
+#include "editor/Artwork.h"
+#include "tests/support/DarkPalette.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WaitFor.h"
 
@@ -595,13 +597,7 @@ TEST(TThumbail, AMoveOfMoreThanFivePixelsDragsTheSelection)
 // Captions of unselected tiles read against the view's ground under a light and a dark palette.
 TEST(TThumbail, CaptionsReadUnderLightAndDarkPalettes)
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::Base, QColor(42, 42, 42));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(53, 53, 53));
-    dark.setColor(QPalette::Mid, QColor(35, 35, 35));
+    const QPalette dark = glimt::test::DarkPalette();
     const struct {
         const char* name;
         QPalette palette;
@@ -626,7 +622,8 @@ TEST(TThumbail, CaptionsReadUnderLightAndDarkPalettes)
             for (int x = strip.left(); x <= strip.right(); ++x)
                 best = std::max(best, glimt::ContrastRatio(shot.pixelColor(x, y), ground));
         EXPECT_GE(best, row.least);
-        if (std::string(row.name) == "light")
+        if (std::string(row.name) == "light") {
             EXPECT_EQ(glimt::TileInk(row.palette), row.palette.color(QPalette::Mid));
+        }
     }
 }

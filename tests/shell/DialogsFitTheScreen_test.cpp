@@ -118,8 +118,9 @@ TEST_F(DialogsFitTheScreen, EveryDialogLiesOnTheScreenWithItsButtonsInView)
         }
         for (const char* name : {"btnOK", "btnCancel"}) {
             const auto* b = row.dialog->findChild<QPushButton*>(QLatin1String(name));
-            if (b && b->isVisible())
+            if (b && b->isVisible()) {
                 EXPECT_FALSE(Scrolls(b)) << name << " scrolls out of view with the controls";
+            }
         }
         EXPECT_GT(buttons, 0) << "a button to close the dialog is in view";
         row.dialog->hide();
