@@ -3,6 +3,8 @@
 #include "editor/KeyState.h"
 #include "editor/ToolCursors.h"
 #include "editor/ToolFrame.h"
+#include "editor/MyScroll.h"
+#include "editor/formColors.h"
 #include "editor/formDesk.h"
 #include "editor/formTools.h"
 #include "engine/Settings.h"
@@ -16,14 +18,38 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 using DockingTest = glimt::test::ShownMainWindow;
+
+namespace {
+
+// Whether all of `w` shows inside the work area `panel` of `main`: no widget around it cuts it.
+bool ShowsInWorkArea(const QWidget* w, const QWidget* main, const QRect& panel)
+{
+    const QRect whole(w->mapTo(main, QPoint(0, 0)), w->size());
+    QRect shown = whole;
+    for (const QWidget* p = w->parentWidget(); p && p != main; p = p->parentWidget())
+        shown &= QRect(p->mapTo(main, QPoint(0, 0)), p->size());
+    return shown == whole && panel.contains(whole);
+}
+
+// Scrolls `w` into view in its tool frame and clicks it there.
+void ScrollToAndClick(glimt::TToolFrame* frame, QWidget* w, QPoint at)
+{
+    frame->ScrollArea()->ensureWidgetVisible(w, 0, 0);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
 
 
 TEST_F(DockingTest, TheToolWindowIsHostedInsideTheMainWindowAsTheToolEngine)
@@ -99,9 +125,12 @@ TEST_F(DockingTest, AWindowBeyondTheShrunkenWorkAreaIsPulledBack)
     const QPoint at(wide.x() + wide.width() - m_frame->width() - 50, wide.y() + wide.height() - 60);
     DragFrameTo(at);
     ASSERT_EQ(m_frame->pos(), at);
-    Resize(600, 400);
+    // Still tall enough for the whole tool window.
+    Resize(600, 520);
     const QRect panel = Panel();
+    ASSERT_LT(m_frame->height(), panel.height());
     ASSERT_LT(panel.x() + panel.width() - 10, at.x());
+    ASSERT_LT(panel.y() + panel.height() - 10, at.y());
     EXPECT_EQ(m_frame->x(), panel.x() + panel.width() - 10);
     EXPECT_EQ(m_frame->y(), panel.y() + panel.height() - 10);
 }
@@ -329,8 +358,9 @@ TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
             ASSERT_TRUE(frame && frame->isVisible());
             const QRect r = frame->geometry();
             frames.push_back(r);
-            if (r.width() <= panel.width() && r.height() <= panel.height())
+            if (r.width() <= panel.width() && r.height() <= panel.height()) {
                 EXPECT_TRUE(panel.contains(r));
+            }
             // Where the work area is too small for it, its caption still lies in the work area.
             const QSize caption(std::min(r.width(), panel.width()), frame->Caption()->height());
             EXPECT_TRUE(panel.contains(QRect(r.topLeft(), caption)));
@@ -339,14 +369,54 @@ TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
         int widths = 0;
         for (const QRect& r : frames)
             widths += r.width();
-        if (widths <= panel.width())
+        if (widths <= panel.width()) {
             for (std::size_t i = 0; i < frames.size(); ++i)
                 for (std::size_t j = i + 1; j < frames.size(); ++j)
                     EXPECT_FALSE(frames[i].intersects(frames[j])) << i << " and " << j;
+        }
         const QRect preview = m_main->ToolFrame(TDockMngr::SlotPreview)->geometry();
         EXPECT_EQ(preview.x() + preview.width(), panel.x() + panel.width()) << "the preview is at the right edge";
         EXPECT_GT(m_main->DockMngr.DockedWidthRight(), 0);
     }
+}
+
+// In a work area less tall than the tool window, the window takes the work area's height at its
+// top and its tools scroll into view; with room again it has its own size and nothing scrolls.
+TEST_F(DockingTest, AToolWindowTallerThanTheWorkAreaScrollsUntilThereIsRoomAgain)
+{
+    const QSize natural = m_frame->size();
+    TfrmTools* tools = m_main->Tools();
+    const QSize content = tools->size();
+    QScrollBar* bar = m_frame->ScrollArea()->verticalScrollBar();
+    ASSERT_FALSE(bar->isVisible());
+
+    Resize(600, 400);
+    QRect panel = Panel();
+    ASSERT_LT(panel.height(), natural.height());
+    EXPECT_EQ(m_frame->y(), panel.y());
+    EXPECT_EQ(m_frame->height(), panel.height());
+    EXPECT_TRUE(panel.contains(m_frame->geometry()));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(m_frame->ScrollArea()->horizontalScrollBar()->isVisible());
+    for (QToolButton* b : tools->ToolButtons) {
+        m_frame->ScrollArea()->ensureWidgetVisible(b, 0, 0);
+        EXPECT_TRUE(ShowsInWorkArea(b, m_main.get(), panel)) << b->objectName().toStdString();
+    }
+    // The last tool is picked where it was scrolled to, and its options below can be reached.
+    ScrollToAndClick(m_frame, tools->ToolButtons.back(), QPoint(5, 5));
+    EXPECT_EQ(tools->CurrentTool(), glimt::kToolCount);
+    ScrollToAndClick(m_frame, tools->SizeButtons.back(), QPoint(5, 5));
+    EXPECT_EQ(tools->Engine.BrushSize, 7);
+    EXPECT_TRUE(ShowsInWorkArea(tools->SizeButtons.back(), m_main.get(), panel));
+    // Glued to the work area's top edge, it follows it.
+    EXPECT_EQ(m_frame->DockRect.TopTo, &m_main->WorkArea.Bottom);
+
+    Resize(800, 600);
+    panel = Panel();
+    EXPECT_EQ(m_frame->size(), natural);
+    EXPECT_EQ(tools->size(), content);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(panel.contains(m_frame->geometry()));
 }
 
 // A frame docked at the right edge of the work area that grows (a longer title, a translation,
@@ -361,4 +431,61 @@ TEST_F(DockingTest, AFrameDockedAtTheRightEdgeGrowsToTheLeft)
     ASSERT_TRUE(glimt::test::WaitFor([&] { return m_frame->width() > width; }));
     EXPECT_EQ(m_frame->x() + m_frame->width(), panel.x() + panel.width());
     EXPECT_EQ(m_frame->DockRect.RightTo, &m_main->WorkArea.Left);
+}
+
+// A layout of a large screen started where the work area is small (in the run at scale 2 it is
+// less tall than the tool window and the colour panel): every tool and the opacity slider can be
+// scrolled into the work area and used there.
+TEST_F(RestoredLayout, EveryToolAndTheOpacitySliderCanBeReachedAndUsed)
+{
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Options() = TOptions();
+    TOptions& o = Options();
+    o.MainMaximized = true;
+    o.MainWidth = 1280;
+    o.MainHeight = 1000;
+    o.PrevVisible = true;
+    o.PrevLeft = 1049;
+    o.PrevTop = 0;
+    o.ToolsLeft = 1049;
+    o.ToolsTop = 170;
+    o.ColorsLeft = 1111;
+    o.ColorsTop = 170;
+    m_main = std::make_unique<TfrmMain>();
+    ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
+    ASSERT_TRUE(glimt::test::ServeQueued());
+    ASSERT_TRUE(m_main->CreateDocumentFromImage(TmyImagePal(16, 16, 32)));
+    ASSERT_TRUE(glimt::test::ServeQueued());
+    const QRect panel = m_main->Panel1()->geometry();
+    glimt::TToolFrame* toolsFrame = m_main->ToolFrame(TDockMngr::SlotTools);
+    glimt::TToolFrame* colorsFrame = m_main->ToolFrame(TDockMngr::SlotColors);
+    for (glimt::TToolFrame* frame : {toolsFrame, colorsFrame}) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        ASSERT_TRUE(frame->isVisible());
+        EXPECT_TRUE(panel.contains(frame->geometry()));
+        // Scroll bars only where the window's content is cut.
+        const QScrollArea* scroll = frame->ScrollArea();
+        const QSize content = frame->Content()->size();
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), content.height() > scroll->viewport()->height());
+        EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), content.width() > scroll->viewport()->width());
+    }
+    TfrmTools* tools = m_main->Tools();
+    for (QToolButton* b : tools->ToolButtons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        ScrollToAndClick(toolsFrame, b, QPoint(5, 5));
+        EXPECT_TRUE(ShowsInWorkArea(b, m_main.get(), panel));
+        EXPECT_TRUE(b->isChecked());
+    }
+
+    TfrmColors* colors = m_main->ColorPanel();
+    TmyScroll* opacity = colors->ScrollBars[3];
+    ASSERT_TRUE(opacity->isVisible());
+    colorsFrame->ScrollArea()->ensureWidgetVisible(colors->Edits[3], 0, 0);
+    EXPECT_TRUE(ShowsInWorkArea(colors->Edits[3], m_main.get(), panel));
+    ScrollToAndClick(colorsFrame, opacity, QPoint(0, opacity->height() / 2));
+    EXPECT_TRUE(ShowsInWorkArea(opacity, m_main.get(), panel));
+    EXPECT_EQ(colors->ForeColor().A, 0);
+    ScrollToAndClick(colorsFrame, opacity, QPoint(opacity->width() - 1, opacity->height() / 2));
+    EXPECT_EQ(colors->ForeColor().A, 255);
 }
