@@ -33,8 +33,8 @@ public:
     TToolScroll(QWidget* content, QWidget* frame) : QScrollArea(frame)
     {
         setFrameShape(QFrame::NoFrame);
-        // The frame's own controls take the keyboard, and the frame paints the ground behind
-        // them as it did with the content lying right on it.
+        // Only the window's own controls take the keyboard, and the frame paints the ground
+        // behind them, as it did with the window lying right on it.
         setFocusPolicy(Qt::NoFocus);
         setWidgetResizable(true);
         setSizePolicy(content->sizePolicy());
@@ -286,33 +286,55 @@ bool TToolFrame::SetRoom(const QRect& room)
     // A size given while the frame was hidden has sent it no resize event yet.
     if (size() != m_fitted)
         m_wanted = size();
+    // Moved since it was kept in its room: it stays where it was put.
+    if (m_kept && pos() != m_keptAt)
+        m_kept.reset();
     if (room == m_room)
         return false;
     m_room = room;
     m_scroll->Room = room.isEmpty() ? kNoBound : (room.size() - Chrome()).expandedTo(QSize(0, 0));
     m_scroll->updateGeometry();
     const QSize least = minimumSizeHint();
-    if (!m_grip)
-        return Fit(sizeHint().expandedTo(least));
-    QSize fitted = m_wanted;
-    if (!room.isEmpty())
-        fitted = fitted.boundedTo(room.size());
-    return Fit(fitted.expandedTo(least));
+    bool resized = false;
+    if (!m_grip) {
+        resized = Fit(sizeHint().expandedTo(least));
+    } else {
+        QSize fitted = m_wanted;
+        if (!room.isEmpty())
+            fitted = fitted.boundedTo(room.size());
+        resized = Fit(fitted.expandedTo(least));
+    }
+    if (m_kept && !FillsRoom()) {
+        move(pos() - *m_kept);
+        m_kept.reset();
+        SaveDockRect();
+    }
+    return resized;
 }
 
-bool TToolFrame::KeepInRoom()
+bool TToolFrame::FillsRoom() const
+{
+    return !m_room.isEmpty() && (width() >= m_room.width() || height() >= m_room.height());
+}
+
+bool TToolFrame::KeepInRoom(const std::vector<QRect>& others)
 {
     if (m_room.isEmpty())
         return false;
-    QPoint at = pos();
     const QRect r = geometry();
+    QPoint at = r.topLeft();
     if (r.width() >= m_room.width() && (r.left() < m_room.left() || r.right() > m_room.right()))
         at.setX(m_room.x());
     if (r.height() >= m_room.height() && (r.top() < m_room.top() || r.bottom() > m_room.bottom()))
         at.setY(m_room.y());
-    if (at == pos())
+    if (at == r.topLeft())
         return false;
+    if (const std::optional<QPoint> spot = FreeSpot(QRect(at, r.size()), m_room, others))
+        at = *spot;
+    // Moved again before it had room: the moves add up.
+    m_kept = at - r.topLeft() + (m_kept && r.topLeft() == m_keptAt ? *m_kept : QPoint());
     move(at);
+    m_keptAt = at;
     SaveDockRect();
     return true;
 }

@@ -3,7 +3,10 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QRect>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -76,10 +79,12 @@ public:
     // given to it where that fits. Edges docked at the right or bottom stay where they are.
     // Whether the frame's size changed.
     bool SetRoom(const QRect& room);
-    QRect Room() const { return m_room; }
-    // A frame as wide or as tall as its room is moved to the room's left or top edge, so that
-    // the whole of it can be seen and its content scrolled into view. Whether it moved.
-    bool KeepInRoom();
+    // A frame as wide or as tall as its room that lies partly outside it is moved to the room's
+    // left or top edge, so that the whole of it can be seen and its content scrolled into view;
+    // there, to the nearest place where it covers none of `others` (the other windows in the
+    // room) where there is one. It moves back by as much once it fits in its room again, unless
+    // it was moved meanwhile. Whether it moved.
+    bool KeepInRoom(const std::vector<QRect>& others);
     QScrollArea* ScrollArea() const;
     // A size grip in the lower right corner lets the user resize the frame (letting go of it
     // counts as a move); off by default.
@@ -100,6 +105,8 @@ private:
     bool Fit(QSize size);
     // What the frame adds around its content: its border, margins and caption.
     QSize Chrome() const;
+    // Whether the frame is as wide or as tall as its room.
+    bool FillsRoom() const;
 
     QWidget* m_content;
     std::uint8_t m_slot;
@@ -113,6 +120,9 @@ private:
     QSize m_wanted;
     QSize m_fitted;
     bool m_fitting = false;
+    // How far KeepInRoom moved the frame, and where it put it.
+    std::optional<QPoint> m_kept;
+    QPoint m_keptAt;
 };
 
 } // namespace glimt

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -163,11 +164,17 @@ void TfrmMain::FormResize()
         }
     }
     // A window as tall or as wide as the work area lies at its top or left edge, so that all of
-    // it shows; it docks there as if the user had put it there.
+    // it shows, and beside the other tool windows where there is room, rather than over them. It
+    // keeps its glue, and goes back to where it was once there is room again.
     for (std::uint8_t slot : pullOrder) {
         glimt::TToolFrame* frame = ToolFrame(slot);
-        if (frame && frame->KeepInRoom() && !frame->isHidden())
-            ToolWindowMoved(frame);
+        if (!frame)
+            continue;
+        std::vector<QRect> others;
+        for (const glimt::TToolFrame* other : m_toolFrames)
+            if (other && other != frame && !other->isHidden())
+                others.push_back(other->geometry());
+        frame->KeepInRoom(others);
     }
     FitMaximizedDesks();
 }

@@ -147,22 +147,48 @@ TEST(TToolFrame, AFrameTheUserSizesIsMadeSmallerForTheRoomAndGetsItsSizeBack)
     EXPECT_EQ(f.frame->size(), QSize(250, 350));
 }
 
-TEST(TToolFrame, AFrameAsTallAsItsRoomIsKeptInsideIt)
+TEST(TToolFrame, AFrameAsTallAsItsRoomIsKeptInsideItAndGoesBackWithRoom)
 {
     ToolFrameFixture f(12);
     const QRect room(10, 20, 600, 200);
+    const QRect plenty(10, 20, 600, 700);
     f.frame->move(300, 150);
     f.frame->SetRoom(room);
     ASSERT_EQ(f.frame->height(), room.height());
-    EXPECT_TRUE(f.frame->KeepInRoom());
-    EXPECT_EQ(f.frame->pos(), QPoint(300, 20));
+    // At the room's top edge, beside the window there rather than over it.
+    const QRect other(250, 20, 100, 100);
+    EXPECT_TRUE(f.frame->KeepInRoom({other}));
+    EXPECT_EQ(f.frame->pos(), QPoint(350, 20));
     EXPECT_EQ(f.frame->DockRect.Top, 20);
-    EXPECT_FALSE(f.frame->KeepInRoom());
+    EXPECT_FALSE(f.frame->KeepInRoom({other}));
+    f.frame->SetRoom(plenty);
+    EXPECT_EQ(f.frame->pos(), QPoint(300, 150));
+
+    // Moved meanwhile (by the user), it stays where it was put.
+    f.frame->SetRoom(room);
+    ASSERT_TRUE(f.frame->KeepInRoom({}));
+    EXPECT_EQ(f.frame->pos(), QPoint(300, 20));
+    f.frame->move(100, 20);
+    f.frame->SetRoom(plenty);
+    EXPECT_EQ(f.frame->pos(), QPoint(100, 20));
+
+    // Docked by its right edge, it grows to the left for its scroll bar and back: it comes back
+    // with that edge where it was.
+    f.frame->move(300, 150);
+    const QRect before = f.frame->geometry();
+    const std::int32_t dockedEdge = 0;
+    f.frame->DockRect.RightTo = &dockedEdge;
+    f.frame->SetRoom(room);
+    ASSERT_GT(f.frame->width(), before.width());
+    EXPECT_EQ(f.frame->geometry().right(), before.right());
+    ASSERT_TRUE(f.frame->KeepInRoom({}));
+    f.frame->SetRoom(plenty);
+    EXPECT_EQ(f.frame->geometry(), before);
+    f.frame->DockRect.RightTo = nullptr;
 
     // One that fits is not its business: it stays where it was put.
-    f.frame->SetRoom(QRect(10, 20, 600, 700));
     f.frame->move(300, 500);
-    EXPECT_FALSE(f.frame->KeepInRoom());
+    EXPECT_FALSE(f.frame->KeepInRoom({}));
     EXPECT_EQ(f.frame->pos(), QPoint(300, 500));
 }
 

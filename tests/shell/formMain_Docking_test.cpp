@@ -380,11 +380,34 @@ TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
     }
 }
 
+// The tool window docked below a low preview, both at the right edge of the work area.
+class DockedBelowThePreview : public glimt::test::ShownMainWindow {
+protected:
+    void BeforeShow() override
+    {
+        TOptions& o = Options();
+        o.PrevVisible = true;
+        o.PrevWidth = 231;
+        o.PrevHeight = 90;
+        // Beyond the work area's top right corner: the two come in together, to that corner.
+        o.PrevTop = -1000;
+        o.PrevLeft = 2000;
+        o.ToolsLeft = 2000 + 231 - m_main->ToolFrame(TDockMngr::SlotTools)->width();
+        o.ToolsTop = -910;
+    }
+};
+
 // In a work area less tall than the tool window, the window takes the work area's height at its
-// top and its tools scroll into view; with room again it has its own size and nothing scrolls.
-TEST_F(DockingTest, AToolWindowTallerThanTheWorkAreaScrollsUntilThereIsRoomAgain)
+// top, beside the preview, and its tools scroll into view; with room again it has its own size,
+// nothing scrolls, and it is back where it is docked.
+TEST_F(DockedBelowThePreview, AToolWindowTallerThanTheWorkAreaScrollsUntilThereIsRoomAgain)
 {
-    const QSize natural = m_frame->size();
+    glimt::TToolFrame* preview = m_main->ToolFrame(TDockMngr::SlotPreview);
+    ASSERT_TRUE(preview->isVisible());
+    const QRect docked = m_frame->geometry();
+    ASSERT_EQ(docked.y(), preview->y() + preview->height());
+    ASSERT_EQ(m_frame->DockRect.TopTo, &preview->DockRect.Bottom);
+    ASSERT_EQ(m_frame->DockRect.RightTo, &m_main->WorkArea.Left);
     TfrmTools* tools = m_main->Tools();
     const QSize content = tools->size();
     QScrollBar* bar = m_frame->ScrollArea()->verticalScrollBar();
@@ -392,10 +415,11 @@ TEST_F(DockingTest, AToolWindowTallerThanTheWorkAreaScrollsUntilThereIsRoomAgain
 
     Resize(600, 400);
     QRect panel = Panel();
-    ASSERT_LT(panel.height(), natural.height());
+    ASSERT_LT(panel.height(), docked.height());
     EXPECT_EQ(m_frame->y(), panel.y());
     EXPECT_EQ(m_frame->height(), panel.height());
     EXPECT_TRUE(panel.contains(m_frame->geometry()));
+    EXPECT_FALSE(m_frame->geometry().intersects(preview->geometry())) << "beside the preview, not over it";
     EXPECT_TRUE(bar->isVisible());
     EXPECT_FALSE(m_frame->ScrollArea()->horizontalScrollBar()->isVisible());
     for (QToolButton* b : tools->ToolButtons) {
@@ -408,15 +432,15 @@ TEST_F(DockingTest, AToolWindowTallerThanTheWorkAreaScrollsUntilThereIsRoomAgain
     ScrollToAndClick(m_frame, tools->SizeButtons.back(), QPoint(5, 5));
     EXPECT_EQ(tools->Engine.BrushSize, 7);
     EXPECT_TRUE(ShowsInWorkArea(tools->SizeButtons.back(), m_main.get(), panel));
-    // Glued to the work area's top edge, it follows it.
-    EXPECT_EQ(m_frame->DockRect.TopTo, &m_main->WorkArea.Bottom);
 
     Resize(800, 600);
     panel = Panel();
-    EXPECT_EQ(m_frame->size(), natural);
+    EXPECT_EQ(m_frame->size(), docked.size());
+    EXPECT_EQ(m_frame->y(), docked.y());
+    EXPECT_EQ(m_frame->x() + m_frame->width(), panel.x() + panel.width());
+    EXPECT_EQ(m_frame->DockRect.TopTo, &preview->DockRect.Bottom);
     EXPECT_EQ(tools->size(), content);
     EXPECT_FALSE(bar->isVisible());
-    EXPECT_TRUE(panel.contains(m_frame->geometry()));
 }
 
 // A frame docked at the right edge of the work area that grows (a longer title, a translation,
