@@ -202,6 +202,8 @@ TEST_F(ExplorerTest, AtStartUpTheWindowIsPaintedBeforeTheExplorerReadsTheDisk)
 
     EXPECT_EQ(explorer->FoldersLoaded, 1);
     EXPECT_EQ(explorer->CurrentPath(), folder);
+    // The folder is listed behind the window.
+    EXPECT_TRUE(glimt::test::WaitFor([&] { return !explorer->Thumbnails->Busy; }));
     EXPECT_EQ(explorer->Thumbnails->Count(), 2);
     const QModelIndex current = explorer->stTree->currentIndex();
     ASSERT_EQ(explorer->stTree->model()->rowCount(current), 1);

@@ -314,20 +314,13 @@ TEST_F(DockingTest, AnotherHostedWindowKeepsItsPlaceAndSizeInTheLayout)
 }
 
 // A main window started from a layout that a run on another screen or at another scale saved.
-using RestoredLayout = glimt::test::MainWindowFixture;
-
-// The layout of a 1280 x 1024 screen at scale 1, with the preview, the tool palette and the
-// colour panel docked at the right edge and the explorer below the screen: started on a smaller
-// screen (and, in the run at scale 2, a much smaller one), the main window lies on the screen
-// and every tool window in the work area, those at the right edge still there.
-TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
-{
-    for (const bool maximized : {false, true}) {
-        SCOPED_TRACE(maximized ? "maximized" : "not maximized");
-        m_main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Options() = TOptions();
-        TOptions& o = Options();
+class RestoredLayout : public glimt::test::MainWindowFixture {
+protected:
+    // The layout of a 1280 x 1024 screen at scale 1, with the preview, the tool palette and the
+    // colour panel docked at the right edge and the explorer below the screen.
+    static TOptions LargeScreenLayout(bool maximized)
+    {
+        TOptions o;
         o.MainMaximized = maximized;
         o.MainLeft = 300;
         o.MainTop = -40;
@@ -344,9 +337,29 @@ TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
         o.ExplorerVisible = true;
         o.ExplorerLeft = 900;
         o.ExplorerTop = 1200;
+        return o;
+    }
+
+    // Starts the main window anew with the settings `options`.
+    void StartFrom(const TOptions& options)
+    {
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Options() = options;
         m_main = std::make_unique<TfrmMain>();
         ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
         ASSERT_TRUE(glimt::test::ServeQueued());
+    }
+};
+
+// Started from the large screen's layout on a smaller screen (and, in the run at scale 2, a
+// much smaller one), the main window lies on the screen and every tool window in the work area,
+// those at the right edge still there.
+TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
+{
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "not maximized");
+        ASSERT_NO_FATAL_FAILURE(StartFrom(LargeScreenLayout(maximized)));
 
         const QRect screen = m_main->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(m_main->frameGeometry()));
@@ -457,28 +470,12 @@ TEST_F(DockingTest, AFrameDockedAtTheRightEdgeGrowsToTheLeft)
     EXPECT_EQ(m_frame->DockRect.RightTo, &m_main->WorkArea.Left);
 }
 
-// A layout of a large screen started where the work area is small (in the run at scale 2 it is
+// The large screen's layout started where the work area is small (in the run at scale 2 it is
 // less tall than the tool window and the colour panel): every tool and the opacity slider can be
 // scrolled into the work area and used there.
 TEST_F(RestoredLayout, EveryToolAndTheOpacitySliderCanBeReachedAndUsed)
 {
-    m_main.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Options() = TOptions();
-    TOptions& o = Options();
-    o.MainMaximized = true;
-    o.MainWidth = 1280;
-    o.MainHeight = 1000;
-    o.PrevVisible = true;
-    o.PrevLeft = 1049;
-    o.PrevTop = 0;
-    o.ToolsLeft = 1049;
-    o.ToolsTop = 170;
-    o.ColorsLeft = 1111;
-    o.ColorsTop = 170;
-    m_main = std::make_unique<TfrmMain>();
-    ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
-    ASSERT_TRUE(glimt::test::ServeQueued());
+    ASSERT_NO_FATAL_FAILURE(StartFrom(LargeScreenLayout(true)));
     ASSERT_TRUE(m_main->CreateDocumentFromImage(TmyImagePal(16, 16, 32)));
     ASSERT_TRUE(glimt::test::ServeQueued());
     const QRect panel = m_main->Panel1()->geometry();
