@@ -1,10 +1,14 @@
 #include "editor/ToolFrame.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,7 +20,87 @@ namespace {
 // Part of a dragged frame that stays inside its parent, so that its caption can be reached.
 constexpr int kKeepVisible = 20;
 
+constexpr QSize kNoBound(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
 } // namespace
+
+// The scroll area a tool frame shows its content in, without a border of its own. It asks for
+// the content's own size (and least size) where that fits in its room; else for the room, with
+// a scroll bar's breadth more for each bar the content then needs, so that a content that
+// scrolls one way is not also cut the other way.
+class TToolScroll : public QScrollArea {
+public:
+    TToolScroll(QWidget* content, QWidget* frame) : QScrollArea(frame)
+    {
+        setFrameShape(QFrame::NoFrame);
+        // Only the window's own controls take the keyboard, and the frame paints the ground
+        // behind them, as it did with the window lying right on it.
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setSizePolicy(content->sizePolicy());
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        const bool fills = content->autoFillBackground();
+        setWidget(content);
+        content->setAutoFillBackground(fills);
+    }
+
+    // The most the scroll area may take.
+    QSize Room = kNoBound;
+
+    QSize sizeHint() const override
+    {
+        return widget() ? Bounded(QWidgetItem(widget()).sizeHint()) : QScrollArea::sizeHint();
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return widget() ? Bounded(QWidgetItem(widget()).minimumSize()) : QScrollArea::minimumSizeHint();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The content asks for another size (its layout changed): the frame fits around it
+        // anew, and the scroll bars follow its new least size.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            ContentChanged();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ContentChanged();
+        return QScrollArea::viewportEvent(event);
+    }
+
+private:
+    void ContentChanged()
+    {
+        updateGeometry();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+
+    QSize Bounded(QSize wanted) const
+    {
+        const QSize least = QWidgetItem(widget()).minimumSize();
+        const int barWidth = verticalScrollBar()->sizeHint().width();
+        const int barHeight = horizontalScrollBar()->sizeHint().height();
+        bool vertical = false;
+        bool horizontal = false;
+        // A bar one way takes room the other way: twice settles it.
+        for (int pass = 0; pass < 2; ++pass) {
+            vertical = least.height() > Room.height() - (horizontal ? barHeight : 0);
+            horizontal = least.width() > Room.width() - (vertical ? barWidth : 0);
+        }
+        if (vertical)
+            wanted.rwidth() += barWidth;
+        if (horizontal)
+            wanted.rheight() += barHeight;
+        return wanted.boundedTo(Room);
+    }
+};
 
 TToolCaption::TToolCaption(QWidget* frame) : QWidget(frame)
 {
@@ -115,9 +199,9 @@ TToolFrame::TToolFrame(QWidget* content, std::uint8_t slot, QWidget* parent)
     m_caption = new TToolCaption(this);
     m_caption->Title->setText(content->windowTitle());
     layout->addWidget(m_caption);
-    content->setParent(this);
+    m_scroll = new TToolScroll(content, this);
     content->setWindowFlags(Qt::Widget);
-    layout->addWidget(content, 1);
+    layout->addWidget(m_scroll, 1);
     content->show();
     content->installEventFilter(this);
     connect(m_caption->CloseButton, &QToolButton::clicked, this, &QWidget::hide);
@@ -126,6 +210,12 @@ TToolFrame::TToolFrame(QWidget* content, std::uint8_t slot, QWidget* parent)
             Moved();
     };
     FitToContent();
+    m_wanted = size();
+}
+
+QScrollArea* TToolFrame::ScrollArea() const
+{
+    return m_scroll;
 }
 
 void TToolFrame::SaveDockRect()
@@ -158,22 +248,95 @@ void TToolFrame::Refit()
     // has become too small.
     const QSize least = minimumSizeHint();
     const QSize fitted = m_grip ? size().expandedTo(least) : sizeHint().expandedTo(least);
-    if (fitted != size()) {
-        const QRect before = geometry();
-        resize(fitted);
-        // A frame docked by its right or bottom edge keeps that edge where it is, so that it
-        // stays docked (and in view, at the work area's edge).
-        QPoint at = before.topLeft();
-        if (DockRect.RightTo && !DockRect.LeftTo)
-            at.setX(before.x() + before.width() - width());
-        if (DockRect.BottomTo && !DockRect.TopTo)
-            at.setY(before.y() + before.height() - height());
-        move(at);
-        SaveDockRect();
-        // Placed again among the other windows, as after a move.
-        if (isVisible() && Moved)
-            Moved();
+    // Placed again among the other windows, as after a move.
+    if (Fit(fitted) && isVisible() && Moved)
+        Moved();
+}
+
+bool TToolFrame::Fit(QSize fitted)
+{
+    if (fitted == size())
+        return false;
+    const QRect before = geometry();
+    m_fitted = fitted;
+    m_fitting = true;
+    resize(fitted);
+    m_fitting = false;
+    // A frame docked by its right or bottom edge keeps that edge where it is, so that it
+    // stays docked (and in view, at the work area's edge).
+    QPoint at = before.topLeft();
+    if (DockRect.RightTo && !DockRect.LeftTo)
+        at.setX(before.x() + before.width() - width());
+    if (DockRect.BottomTo && !DockRect.TopTo)
+        at.setY(before.y() + before.height() - height());
+    move(at);
+    SaveDockRect();
+    return true;
+}
+
+QSize TToolFrame::Chrome() const
+{
+    const QMargins m = contentsMargins() + layout()->contentsMargins();
+    return {m.left() + m.right(),
+            m.top() + m.bottom() + m_caption->sizeHint().height() + std::max(0, layout()->spacing())};
+}
+
+bool TToolFrame::SetRoom(const QRect& room)
+{
+    // A size given while the frame was hidden has sent it no resize event yet.
+    if (size() != m_fitted)
+        m_wanted = size();
+    // Moved since it was kept in its room: it stays where it was put.
+    if (m_kept && pos() != m_keptAt)
+        m_kept.reset();
+    if (room == m_room)
+        return false;
+    m_room = room;
+    m_scroll->Room = room.isEmpty() ? kNoBound : (room.size() - Chrome()).expandedTo(QSize(0, 0));
+    m_scroll->updateGeometry();
+    const QSize least = minimumSizeHint();
+    bool resized = false;
+    if (!m_grip) {
+        resized = Fit(sizeHint().expandedTo(least));
+    } else {
+        QSize fitted = m_wanted;
+        if (!room.isEmpty())
+            fitted = fitted.boundedTo(room.size());
+        resized = Fit(fitted.expandedTo(least));
     }
+    if (m_kept && !FillsRoom()) {
+        move(pos() - *m_kept);
+        m_kept.reset();
+        SaveDockRect();
+    }
+    return resized;
+}
+
+bool TToolFrame::FillsRoom() const
+{
+    return !m_room.isEmpty() && (width() >= m_room.width() || height() >= m_room.height());
+}
+
+bool TToolFrame::KeepInRoom(const std::vector<QRect>& others)
+{
+    if (m_room.isEmpty())
+        return false;
+    const QRect r = geometry();
+    QPoint at = r.topLeft();
+    if (r.width() >= m_room.width() && (r.left() < m_room.left() || r.right() > m_room.right()))
+        at.setX(m_room.x());
+    if (r.height() >= m_room.height() && (r.top() < m_room.top() || r.bottom() > m_room.bottom()))
+        at.setY(m_room.y());
+    if (at == r.topLeft())
+        return false;
+    if (const std::optional<QPoint> spot = FreeSpot(QRect(at, r.size()), m_room, others))
+        at = *spot;
+    // Moved again before it had room: the moves add up.
+    m_kept = at - r.topLeft() + (m_kept && r.topLeft() == m_keptAt ? *m_kept : QPoint());
+    move(at);
+    m_keptAt = at;
+    SaveDockRect();
+    return true;
 }
 
 void TToolFrame::SetResizable(bool resizable)
@@ -196,6 +359,8 @@ void TToolFrame::SetResizable(bool resizable)
 void TToolFrame::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
+    if (!m_fitting && size() != m_fitted)
+        m_wanted = size();
     if (m_grip)
         m_grip->move(width() - m_grip->width(), height() - m_grip->height());
 }

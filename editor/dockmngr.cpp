@@ -181,8 +181,8 @@ bool LiesIn(const QRect& r, const QRect& area)
     return x && y;
 }
 
-// The place nearest to `r`'s own where it lies in `area` and covers none of `taken`: beside a
-// taken window or against an edge of the area. None when there is no such place.
+} // namespace
+
 std::optional<QPoint> FreeSpot(const QRect& r, const QRect& area, const std::vector<QRect>& taken)
 {
     std::vector<int> xs = {r.x(), area.x(), area.x() + area.width() - r.width()};
@@ -208,8 +208,6 @@ std::optional<QPoint> FreeSpot(const QRect& r, const QRect& area, const std::vec
     }
     return best;
 }
-
-} // namespace
 
 std::vector<QRect> FitToolWindows(const QRect& area, const std::vector<TToolPlacement>& windows)
 {

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -101,5 +102,10 @@ struct TToolPlacement {
 // area), failing one, as near as it can be. A window larger than the area lies along its top
 // or left edge. The rectangles in the order of `windows`.
 std::vector<QRect> FitToolWindows(const QRect& area, const std::vector<TToolPlacement>& windows);
+
+// The place nearest to `r`'s own where it lies in `area` (along an axis where it is larger than
+// the area, from its left or top edge) and covers none of `taken`: where it is, beside a taken
+// window or against an edge of the area. None when there is no such place.
+std::optional<QPoint> FreeSpot(const QRect& r, const QRect& area, const std::vector<QRect>& taken);
 
 } // namespace glimt

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,14 @@ constexpr int kPullBack = 10;
 bool IsToolSlot(int slot)
 {
     return slot >= TDockMngr::SlotPreview && slot <= TDockMngr::SlotExplorer;
+}
+
+template <typename Frames>
+void SetToolRoom(const Frames& frames, const QRect& workArea)
+{
+    for (glimt::TToolFrame* frame : frames)
+        if (frame)
+            frame->SetRoom(workArea);
 }
 
 } // namespace
@@ -129,6 +138,9 @@ void TfrmMain::UpdateDocking()
 void TfrmMain::FormResize()
 {
     UpdateWorkArea();
+    // No tool window is larger than the work area: what does not fit scrolls inside it, and it
+    // takes its own size again when there is room.
+    SetToolRoom(m_toolFrames, m_panel1->geometry());
     constexpr std::uint8_t placeOrder[] = {5, 4, 3, 2};
     for (int pass = 0; pass < 5; ++pass) {
         for (std::uint8_t slot : placeOrder) {
@@ -150,6 +162,19 @@ void TfrmMain::FormResize()
             frame->move(p);
             frame->SaveDockRect();
         }
+    }
+    // A window as tall or as wide as the work area lies at its top or left edge, so that all of
+    // it shows, and beside the other tool windows where there is room, rather than over them. It
+    // keeps its glue, and goes back to where it was once there is room again.
+    for (std::uint8_t slot : pullOrder) {
+        glimt::TToolFrame* frame = ToolFrame(slot);
+        if (!frame)
+            continue;
+        std::vector<QRect> others;
+        for (const glimt::TToolFrame* other : m_toolFrames)
+            if (other && other != frame && !other->isHidden())
+                others.push_back(other->geometry());
+        frame->KeepInRoom(others);
     }
     FitMaximizedDesks();
 }
@@ -192,13 +217,22 @@ constexpr TToolLayout kToolLayouts[] = {
 void TfrmMain::RestoreToolLayout()
 {
     TOptions& o = Options();
+    // The windows of fixed size as they were saved, at their own size; then as large as the work
+    // area lets them be. One made narrower or wider there (a scroll bar beside its content) keeps
+    // its right edge, where windows are docked most.
+    SetToolRoom(m_toolFrames, QRect());
+    std::array<QSize, TDockMngr::SlotCount + 1> natural{};
+    for (glimt::TToolFrame* frame : m_toolFrames)
+        if (frame)
+            natural[frame->Slot()] = frame->size();
+    SetToolRoom(m_toolFrames, m_panel1->geometry());
     std::vector<glimt::TToolFrame*> frames;
     std::vector<glimt::TToolPlacement> places;
     for (const TToolLayout& l : kToolLayouts) {
         glimt::TToolFrame* frame = ToolFrame(l.slot);
         if (!frame)
             continue;
-        QRect saved(QPoint(o.*l.left, o.*l.top), frame->size());
+        QRect saved(QPoint(o.*l.left + natural[l.slot].width() - frame->width(), o.*l.top), frame->size());
         if (l.height)
             saved.setSize(QSize(std::max(1, o.*l.width), std::max(1, o.*l.height)));
         frames.push_back(frame);

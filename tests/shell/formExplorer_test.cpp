@@ -91,7 +91,8 @@ TEST_F(ExplorerTest, ShowsTheFoldersPicturesAndHidingByItsCloseBoxUnchecksTheAct
     TfrmExplorer* explorer = Show();
     EXPECT_TRUE(explorer->isVisible());
     ASSERT_NE(Frame(), nullptr);
-    EXPECT_EQ(explorer->parentWidget(), Frame());
+    EXPECT_EQ(Frame()->Content(), explorer);
+    EXPECT_TRUE(Frame()->isAncestorOf(explorer));
     ASSERT_EQ(explorer->Thumbnails->Count(), 2);
     EXPECT_EQ(explorer->Thumbnails->Items[0]->FileName, m_a);
     EXPECT_TRUE(explorer->stTree->isEnabled());

@@ -3,6 +3,8 @@
 #include "editor/KeyState.h"
 #include "editor/ToolCursors.h"
 #include "editor/ToolFrame.h"
+#include "editor/MyScroll.h"
+#include "editor/formColors.h"
 #include "editor/formDesk.h"
 #include "editor/formTools.h"
 #include "engine/Settings.h"
@@ -16,14 +18,38 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 using DockingTest = glimt::test::ShownMainWindow;
+
+namespace {
+
+// Whether all of `w` shows inside the work area `panel` of `main`: no widget around it cuts it.
+bool ShowsInWorkArea(const QWidget* w, const QWidget* main, const QRect& panel)
+{
+    const QRect whole(w->mapTo(main, QPoint(0, 0)), w->size());
+    QRect shown = whole;
+    for (const QWidget* p = w->parentWidget(); p && p != main; p = p->parentWidget())
+        shown &= QRect(p->mapTo(main, QPoint(0, 0)), p->size());
+    return shown == whole && panel.contains(whole);
+}
+
+// Scrolls `w` into view in its tool frame and clicks it there.
+void ScrollToAndClick(glimt::TToolFrame* frame, QWidget* w, QPoint at)
+{
+    frame->ScrollArea()->ensureWidgetVisible(w, 0, 0);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
 
 
 TEST_F(DockingTest, TheToolWindowIsHostedInsideTheMainWindowAsTheToolEngine)
@@ -99,9 +125,12 @@ TEST_F(DockingTest, AWindowBeyondTheShrunkenWorkAreaIsPulledBack)
     const QPoint at(wide.x() + wide.width() - m_frame->width() - 50, wide.y() + wide.height() - 60);
     DragFrameTo(at);
     ASSERT_EQ(m_frame->pos(), at);
-    Resize(600, 400);
+    // Still tall enough for the whole tool window.
+    Resize(600, 520);
     const QRect panel = Panel();
+    ASSERT_LT(m_frame->height(), panel.height());
     ASSERT_LT(panel.x() + panel.width() - 10, at.x());
+    ASSERT_LT(panel.y() + panel.height() - 10, at.y());
     EXPECT_EQ(m_frame->x(), panel.x() + panel.width() - 10);
     EXPECT_EQ(m_frame->y(), panel.y() + panel.height() - 10);
 }
@@ -285,20 +314,13 @@ TEST_F(DockingTest, AnotherHostedWindowKeepsItsPlaceAndSizeInTheLayout)
 }
 
 // A main window started from a layout that a run on another screen or at another scale saved.
-using RestoredLayout = glimt::test::MainWindowFixture;
-
-// The layout of a 1280 x 1024 screen at scale 1, with the preview, the tool palette and the
-// colour panel docked at the right edge and the explorer below the screen: started on a smaller
-// screen (and, in the run at scale 2, a much smaller one), the main window lies on the screen
-// and every tool window in the work area, those at the right edge still there.
-TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
-{
-    for (const bool maximized : {false, true}) {
-        SCOPED_TRACE(maximized ? "maximized" : "not maximized");
-        m_main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Options() = TOptions();
-        TOptions& o = Options();
+class RestoredLayout : public glimt::test::MainWindowFixture {
+protected:
+    // The layout of a 1280 x 1024 screen at scale 1, with the preview, the tool palette and the
+    // colour panel docked at the right edge and the explorer below the screen.
+    static TOptions LargeScreenLayout(bool maximized)
+    {
+        TOptions o;
         o.MainMaximized = maximized;
         o.MainLeft = 300;
         o.MainTop = -40;
@@ -315,9 +337,29 @@ TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
         o.ExplorerVisible = true;
         o.ExplorerLeft = 900;
         o.ExplorerTop = 1200;
+        return o;
+    }
+
+    // Starts the main window anew with the settings `options`.
+    void StartFrom(const TOptions& options)
+    {
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Options() = options;
         m_main = std::make_unique<TfrmMain>();
         ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
         ASSERT_TRUE(glimt::test::ServeQueued());
+    }
+};
+
+// Started from the large screen's layout on a smaller screen (and, in the run at scale 2, a
+// much smaller one), the main window lies on the screen and every tool window in the work area,
+// those at the right edge still there.
+TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
+{
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "not maximized");
+        ASSERT_NO_FATAL_FAILURE(StartFrom(LargeScreenLayout(maximized)));
 
         const QRect screen = m_main->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(m_main->frameGeometry()));
@@ -329,8 +371,9 @@ TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
             ASSERT_TRUE(frame && frame->isVisible());
             const QRect r = frame->geometry();
             frames.push_back(r);
-            if (r.width() <= panel.width() && r.height() <= panel.height())
+            if (r.width() <= panel.width() && r.height() <= panel.height()) {
                 EXPECT_TRUE(panel.contains(r));
+            }
             // Where the work area is too small for it, its caption still lies in the work area.
             const QSize caption(std::min(r.width(), panel.width()), frame->Caption()->height());
             EXPECT_TRUE(panel.contains(QRect(r.topLeft(), caption)));
@@ -339,14 +382,78 @@ TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
         int widths = 0;
         for (const QRect& r : frames)
             widths += r.width();
-        if (widths <= panel.width())
+        if (widths <= panel.width()) {
             for (std::size_t i = 0; i < frames.size(); ++i)
                 for (std::size_t j = i + 1; j < frames.size(); ++j)
                     EXPECT_FALSE(frames[i].intersects(frames[j])) << i << " and " << j;
+        }
         const QRect preview = m_main->ToolFrame(TDockMngr::SlotPreview)->geometry();
         EXPECT_EQ(preview.x() + preview.width(), panel.x() + panel.width()) << "the preview is at the right edge";
         EXPECT_GT(m_main->DockMngr.DockedWidthRight(), 0);
     }
+}
+
+// The tool window docked below a low preview, both at the right edge of the work area.
+class DockedBelowThePreview : public glimt::test::ShownMainWindow {
+protected:
+    void BeforeShow() override
+    {
+        TOptions& o = Options();
+        o.PrevVisible = true;
+        o.PrevWidth = 231;
+        o.PrevHeight = 90;
+        // Beyond the work area's top right corner: the two come in together, to that corner.
+        o.PrevTop = -1000;
+        o.PrevLeft = 2000;
+        o.ToolsLeft = 2000 + 231 - m_main->ToolFrame(TDockMngr::SlotTools)->width();
+        o.ToolsTop = -910;
+    }
+};
+
+// In a work area less tall than the tool window, the window takes the work area's height at its
+// top, beside the preview, and its tools scroll into view; with room again it has its own size,
+// nothing scrolls, and it is back where it is docked.
+TEST_F(DockedBelowThePreview, AToolWindowTallerThanTheWorkAreaScrollsUntilThereIsRoomAgain)
+{
+    glimt::TToolFrame* preview = m_main->ToolFrame(TDockMngr::SlotPreview);
+    ASSERT_TRUE(preview->isVisible());
+    const QRect docked = m_frame->geometry();
+    ASSERT_EQ(docked.y(), preview->y() + preview->height());
+    ASSERT_EQ(m_frame->DockRect.TopTo, &preview->DockRect.Bottom);
+    ASSERT_EQ(m_frame->DockRect.RightTo, &m_main->WorkArea.Left);
+    TfrmTools* tools = m_main->Tools();
+    const QSize content = tools->size();
+    QScrollBar* bar = m_frame->ScrollArea()->verticalScrollBar();
+    ASSERT_FALSE(bar->isVisible());
+
+    Resize(600, 400);
+    QRect panel = Panel();
+    ASSERT_LT(panel.height(), docked.height());
+    EXPECT_EQ(m_frame->y(), panel.y());
+    EXPECT_EQ(m_frame->height(), panel.height());
+    EXPECT_TRUE(panel.contains(m_frame->geometry()));
+    EXPECT_FALSE(m_frame->geometry().intersects(preview->geometry())) << "beside the preview, not over it";
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(m_frame->ScrollArea()->horizontalScrollBar()->isVisible());
+    for (QToolButton* b : tools->ToolButtons) {
+        m_frame->ScrollArea()->ensureWidgetVisible(b, 0, 0);
+        EXPECT_TRUE(ShowsInWorkArea(b, m_main.get(), panel)) << b->objectName().toStdString();
+    }
+    // The last tool is picked where it was scrolled to, and its options below can be reached.
+    ScrollToAndClick(m_frame, tools->ToolButtons.back(), QPoint(5, 5));
+    EXPECT_EQ(tools->CurrentTool(), glimt::kToolCount);
+    ScrollToAndClick(m_frame, tools->SizeButtons.back(), QPoint(5, 5));
+    EXPECT_EQ(tools->Engine.BrushSize, 7);
+    EXPECT_TRUE(ShowsInWorkArea(tools->SizeButtons.back(), m_main.get(), panel));
+
+    Resize(800, 600);
+    panel = Panel();
+    EXPECT_EQ(m_frame->size(), docked.size());
+    EXPECT_EQ(m_frame->y(), docked.y());
+    EXPECT_EQ(m_frame->x() + m_frame->width(), panel.x() + panel.width());
+    EXPECT_EQ(m_frame->DockRect.TopTo, &preview->DockRect.Bottom);
+    EXPECT_EQ(tools->size(), content);
+    EXPECT_FALSE(bar->isVisible());
 }
 
 // A frame docked at the right edge of the work area that grows (a longer title, a translation,
@@ -361,4 +468,45 @@ TEST_F(DockingTest, AFrameDockedAtTheRightEdgeGrowsToTheLeft)
     ASSERT_TRUE(glimt::test::WaitFor([&] { return m_frame->width() > width; }));
     EXPECT_EQ(m_frame->x() + m_frame->width(), panel.x() + panel.width());
     EXPECT_EQ(m_frame->DockRect.RightTo, &m_main->WorkArea.Left);
+}
+
+// The large screen's layout started where the work area is small (in the run at scale 2 it is
+// less tall than the tool window and the colour panel): every tool and the opacity slider can be
+// scrolled into the work area and used there.
+TEST_F(RestoredLayout, EveryToolAndTheOpacitySliderCanBeReachedAndUsed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFrom(LargeScreenLayout(true)));
+    ASSERT_TRUE(m_main->CreateDocumentFromImage(TmyImagePal(16, 16, 32)));
+    ASSERT_TRUE(glimt::test::ServeQueued());
+    const QRect panel = m_main->Panel1()->geometry();
+    glimt::TToolFrame* toolsFrame = m_main->ToolFrame(TDockMngr::SlotTools);
+    glimt::TToolFrame* colorsFrame = m_main->ToolFrame(TDockMngr::SlotColors);
+    for (glimt::TToolFrame* frame : {toolsFrame, colorsFrame}) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        ASSERT_TRUE(frame->isVisible());
+        EXPECT_TRUE(panel.contains(frame->geometry()));
+        // Scroll bars only where the window's content is cut.
+        const QScrollArea* scroll = frame->ScrollArea();
+        const QSize content = frame->Content()->size();
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), content.height() > scroll->viewport()->height());
+        EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), content.width() > scroll->viewport()->width());
+    }
+    TfrmTools* tools = m_main->Tools();
+    for (QToolButton* b : tools->ToolButtons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        ScrollToAndClick(toolsFrame, b, QPoint(5, 5));
+        EXPECT_TRUE(ShowsInWorkArea(b, m_main.get(), panel));
+        EXPECT_TRUE(b->isChecked());
+    }
+
+    TfrmColors* colors = m_main->ColorPanel();
+    TmyScroll* opacity = colors->ScrollBars[3];
+    ASSERT_TRUE(opacity->isVisible());
+    colorsFrame->ScrollArea()->ensureWidgetVisible(colors->Edits[3], 0, 0);
+    EXPECT_TRUE(ShowsInWorkArea(colors->Edits[3], m_main.get(), panel));
+    ScrollToAndClick(colorsFrame, opacity, QPoint(0, opacity->height() / 2));
+    EXPECT_TRUE(ShowsInWorkArea(opacity, m_main.get(), panel));
+    EXPECT_EQ(colors->ForeColor().A, 0);
+    ScrollToAndClick(colorsFrame, opacity, QPoint(opacity->width() - 1, opacity->height() / 2));
+    EXPECT_EQ(colors->ForeColor().A, 255);
 }
