@@ -202,9 +202,11 @@ TEST(FitToolWindows, BringsEveryWindowWhollyIntoTheWorkAreaAndKeepsDockedWindows
         SCOPED_TRACE(row.name);
         const std::vector<QRect> placed = glimt::FitToolWindows(row.area, row.saved);
         EXPECT_EQ(placed, row.placed);
-        for (std::size_t i = 0; i < placed.size(); ++i)
-            if (placed[i].height() <= row.area.height())
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            if (placed[i].height() <= row.area.height()) {
                 EXPECT_TRUE(row.area.contains(placed[i])) << i;
+            }
+        }
         ASSERT_EQ(placed.size(), row.saved.size());
     }
 }

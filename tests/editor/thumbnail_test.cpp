@@ -445,25 +445,27 @@ TEST(TThumbail, OnlyTheTilesInSightArePictured)
     EXPECT_TRUE(Pictured(view).empty()) << "nothing is rendered before it is painted";
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.viewport()->repaint();
+    // A paint reads for a limited time and leaves the rest to the next one, which it asks for.
+    const auto picturedAfterPaint = [&](const std::vector<int>& expected) {
+        view.viewport()->repaint();
+        return glimt::test::WaitFor([&] { return Pictured(view) == expected; });
+    };
     const std::vector<int> top = InSight(view);
     ASSERT_FALSE(top.empty());
     EXPECT_LT(top.size(), 20u);
-    EXPECT_EQ(Pictured(view), top);
+    EXPECT_TRUE(picturedAfterPaint(top));
     EXPECT_EQ(view.Items[std::size_t(top.front())]->Bitmap.pixel(0, 0), qRgb(0, 0, 254));
     EXPECT_LT(view.findChildren<QWidget*>().size(), 10);
 
     // One picture's worth of budget: the pictures of the tiles seen before are dropped.
     view.PictureBudget = 1;
     view.ScrollToItem(9999);
-    view.viewport()->repaint();
     const std::vector<int> bottom = InSight(view);
     ASSERT_FALSE(bottom.empty());
     EXPECT_EQ(bottom.back(), 9999);
-    EXPECT_EQ(Pictured(view), bottom);
+    EXPECT_TRUE(picturedAfterPaint(bottom));
     view.ScrollToItem(0);
-    view.viewport()->repaint();
-    EXPECT_EQ(Pictured(view), top);
+    EXPECT_TRUE(picturedAfterPaint(top));
 
     // A tile's hint is its caption.
     QHelpEvent hint(QEvent::ToolTip, view.ItemRect(3).center(), view.viewport()->mapToGlobal(view.ItemRect(3).center()));
