@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -315,25 +314,9 @@ void TfrmExplorer::ShowFolder(const QString& path)
 {
     if (!Thumbnails)
         return;
-    const QList<QWidget*> controls = {stTree, btnRefresh, btnFileName, tbSize};
-    // Disabling the control with the focus sends the focus elsewhere: it comes back with the
-    // loaded folder, so that the letters typed to find a folder keep reaching the tree.
-    QWidget* focused = QApplication::focusWidget();
-    if (!controls.contains(focused))
-        focused = nullptr;
-    for (QWidget* w : controls)
-        w->setEnabled(false);
-    struct Enable {
-        const QList<QWidget*>& controls;
-        QWidget* focused;
-        ~Enable()
-        {
-            for (QWidget* w : controls)
-                w->setEnabled(true);
-            if (focused)
-                focused->setFocus();
-        }
-    } enable{controls, focused};
+    // The folder is listed behind the call. The tree and the tool bar stay usable meanwhile:
+    // letters typed to find a folder keep reaching the tree, and another folder chosen replaces
+    // the listing.
     ++FoldersLoaded;
     if (path.isEmpty())
         Thumbnails->ClearItems();
