@@ -140,8 +140,40 @@ void PostUnlessGone(const std::weak_ptr<const bool>& alive, std::function<void()
 SystemClipboard::SystemClipboard(QClipboard::Mode mode) : m_mode(mode) {}
 
 // The shared reader may answer after this object is gone: what its callbacks post checks
-// m_alive first, and they hold nothing else of this object.
-SystemClipboard::~SystemClipboard() = default;
+// m_alive first, on this object's thread, and touches nothing of it before.
+SystemClipboard::~SystemClipboard()
+{
+    if (!m_x11)
+        return;
+    for (const auto& [question, readerQuestion] : m_open)
+        m_x11->GiveUp(readerQuestion);
+}
+
+ClipboardQuestion SystemClipboard::Open()
+{
+    const ClipboardQuestion question = ++m_lastQuestion;
+    m_open.emplace(question, 0);
+    return question;
+}
+
+void SystemClipboard::Deliver(const std::weak_ptr<const bool>& alive, SystemClipboard* self,
+                              ClipboardQuestion question, std::function<void()> deliver)
+{
+    PostUnlessGone(alive, [self, question, deliver = std::move(deliver)] {
+        if (self->m_open.erase(question))
+            deliver();
+    });
+}
+
+void SystemClipboard::GiveUp(ClipboardQuestion question)
+{
+    const auto it = m_open.find(question);
+    if (it == m_open.end())
+        return;
+    if (it->second && m_x11)
+        m_x11->GiveUp(it->second);
+    m_open.erase(it);
+}
 
 X11ClipboardReader* SystemClipboard::X11()
 {
@@ -157,32 +189,39 @@ X11ClipboardReader* SystemClipboard::X11()
 #endif
 }
 
-void SystemClipboard::AskFormats(FormatsAnswer answer)
+ClipboardQuestion SystemClipboard::AskFormats(FormatsAnswer answer)
 {
+    const ClipboardQuestion question = Open();
     if (X11ClipboardReader* x11 = X11()) {
-        x11->AskTargets(FormatsPatienceMs, [alive = Alive(), answer](const std::optional<QList<QByteArray>>& targets) {
-            QStringList formats;
-            for (const QByteArray& t : targets.value_or(QList<QByteArray>()))
-                formats.append(QString::fromLatin1(t));
-            PostUnlessGone(alive, [answer, formats] { answer(formats); });
-        });
-        return;
+        m_open[question] = x11->AskTargets(
+            FormatsPatienceMs,
+            [alive = Alive(), self = this, question, answer](const std::optional<QList<QByteArray>>& targets) {
+                QStringList formats;
+                for (const QByteArray& t : targets.value_or(QList<QByteArray>()))
+                    formats.append(QString::fromLatin1(t));
+                Deliver(alive, self, question, [answer, formats] { answer(formats); });
+            });
+        return question;
     }
-    PostUnlessGone(Alive(), [this, answer] {
+    Deliver(Alive(), this, question, [this, answer] {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData(m_mode);
         answer(data ? data->formats() : QStringList());
     });
+    return question;
 }
 
-void SystemClipboard::ReadFormat(const QString& format, DataAnswer answer)
+ClipboardQuestion SystemClipboard::ReadFormat(const QString& format, DataAnswer answer)
 {
+    const ClipboardQuestion question = Open();
     if (X11ClipboardReader* x11 = X11()) {
-        x11->ReadTarget(format.toLatin1(), DataPatienceMs, [alive = Alive(), answer](const std::optional<QByteArray>& bytes) {
-            PostUnlessGone(alive, [answer, bytes] { answer(bytes); });
-        });
-        return;
+        m_open[question] = x11->ReadTarget(
+            format.toLatin1(), DataPatienceMs,
+            [alive = Alive(), self = this, question, answer](const std::optional<QByteArray>& bytes) {
+                Deliver(alive, self, question, [answer, bytes] { answer(bytes); });
+            });
+        return question;
     }
-    PostUnlessGone(Alive(), [this, answer, format] {
+    Deliver(Alive(), this, question, [this, answer, format] {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData(m_mode);
         if (!data || !data->hasFormat(format)) {
             answer(std::nullopt);
@@ -195,6 +234,7 @@ void SystemClipboard::ReadFormat(const QString& format, DataAnswer answer)
             answer(data->data(format));
         }
     });
+    return question;
 }
 
 void SystemClipboard::SetBitmap(const QImage& bitmap)

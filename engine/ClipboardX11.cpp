@@ -47,6 +47,8 @@ QByteArray DisplayNameOf(_XDisplay* display)
 // answer in a property of its own on our window, so that answers cannot be mixed up. A
 // property given back is reused last, after all the others: an owner that answers after its
 // question gave up most likely finds its property unused, and its answer is thrown away.
+// Each question remembers the owner it went to; once another owns the selection, the questions
+// that owner has not begun to answer end, and their places are free again.
 class X11ClipboardReader::Session {
 public:
     Session(const QByteArray& display, const QByteArray& selection)
@@ -81,6 +83,9 @@ public:
     {
         InFlight q;
         q.question = std::move(question);
+        // Questions to an owner that is gone give their places back before this one takes one.
+        if (Connected())
+            EndQuestionsToFormerOwners();
         q.target = !Connected() ? xcb_atom_t(XCB_ATOM_NONE)
                    : q.question.targets ? m_targets
                                         : Intern(q.question.target);
@@ -92,8 +97,39 @@ public:
         Renew(q);
         xcb_delete_property(m_c, m_window, q.property);
         xcb_convert_selection(m_c, m_window, m_selection, q.target, q.property, XCB_CURRENT_TIME);
-        xcb_flush(m_c);
+        // The owner as it stands right after the server passed the question on. Should the
+        // selection change hands between the two, the question counts as one to the newer
+        // owner and waits out its patience (or its asker) rather than end too early.
+        q.owner = Owner().value_or(XCB_WINDOW_NONE);
+        m_nextOwnerCheck = Clock::now() + std::chrono::milliseconds(OwnerCheckMs);
         m_inFlight.push_back(std::move(q));
+    }
+
+    // Drops a question in flight without an answer; its property is given back.
+    void GiveUp(QuestionId id)
+    {
+        const auto it = std::find_if(m_inFlight.begin(), m_inFlight.end(),
+                                     [id](const InFlight& q) { return q.question.id == id; });
+        if (it == m_inFlight.end())
+            return;
+        m_free.push_back(it->property);
+        m_inFlight.erase(it);
+    }
+
+    // While questions wait for their owner, looks every OwnerCheckMs whether it still owns the
+    // selection. Returns the milliseconds until the next look, or -1 when nothing waits.
+    int CheckOwnerDue()
+    {
+        if (!Connected() || std::none_of(m_inFlight.begin(), m_inFlight.end(), Waiting))
+            return -1;
+        const Clock::time_point now = Clock::now();
+        if (now >= m_nextOwnerCheck) {
+            EndQuestionsToFormerOwners();
+            m_nextOwnerCheck = now + std::chrono::milliseconds(OwnerCheckMs);
+            if (std::none_of(m_inFlight.begin(), m_inFlight.end(), Waiting))
+                return -1;
+        }
+        return int(std::chrono::ceil<std::chrono::milliseconds>(m_nextOwnerCheck - now).count());
     }
 
     // Handles every event that has arrived, including those xcb read while it waited for a
@@ -142,11 +178,40 @@ private:
         Question question;
         xcb_atom_t target = XCB_ATOM_NONE;
         xcb_atom_t property = XCB_ATOM_NONE;
+        // The owner the question went to.
+        xcb_window_t owner = XCB_WINDOW_NONE;
         bool incremental = false;
         QByteArray bytes;
         Clock::time_point deadline;
     };
     using Iterator = std::list<InFlight>::iterator;
+
+    // The owner has not begun to answer (no transfer in pieces is under way).
+    static bool Waiting(const InFlight& q) { return !q.incremental; }
+
+    // The window that owns the selection (none when nobody does); no value when the server
+    // gave no reply.
+    std::optional<xcb_window_t> Owner()
+    {
+        XcbPtr<xcb_get_selection_owner_reply_t> reply{
+            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_selection), nullptr)};
+        return reply ? std::optional<xcb_window_t>(reply->owner) : std::nullopt;
+    }
+
+    // Answers "nothing" to the questions that wait for an owner which no longer owns the
+    // selection.
+    void EndQuestionsToFormerOwners()
+    {
+        const std::optional<xcb_window_t> owner = Owner();
+        if (!owner)
+            return;
+        for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+            if (Waiting(*it) && it->owner != *owner)
+                it = Finish(it, std::nullopt);
+            else
+                ++it;
+        }
+    }
 
     xcb_atom_t Intern(const QByteArray& name)
     {
@@ -300,6 +365,7 @@ private:
     std::list<InFlight> m_inFlight;
     std::deque<xcb_atom_t> m_free;
     int m_made = 0;
+    Clock::time_point m_nextOwnerCheck;
 };
 
 X11ClipboardReader::X11ClipboardReader(const QByteArray& display, const QByteArray& selection)
@@ -325,32 +391,45 @@ X11ClipboardReader::~X11ClipboardReader()
     }
 }
 
-void X11ClipboardReader::AskTargets(int patienceMs, TargetsDone done)
+X11ClipboardReader::QuestionId X11ClipboardReader::AskTargets(int patienceMs, TargetsDone done)
 {
     Question q;
     q.targets = true;
     q.patienceMs = patienceMs;
     q.targetsDone = std::move(done);
-    Queue(std::move(q));
+    return Queue(std::move(q));
 }
 
-void X11ClipboardReader::ReadTarget(const QByteArray& target, int patienceMs, DataDone done)
+X11ClipboardReader::QuestionId X11ClipboardReader::ReadTarget(const QByteArray& target, int patienceMs, DataDone done)
 {
     Question q;
     q.target = target;
     q.patienceMs = patienceMs;
     q.dataDone = std::move(done);
-    Queue(std::move(q));
+    return Queue(std::move(q));
 }
 
-void X11ClipboardReader::Queue(Question question)
+void X11ClipboardReader::GiveUp(QuestionId question)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_givenUp.push_back(question);
+    }
+    if (m_wake[1] >= 0)
+        (void)!write(m_wake[1], "x", 1);
+}
+
+X11ClipboardReader::QuestionId X11ClipboardReader::Queue(Question question)
+{
+    QuestionId id = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        id = question.id = ++m_lastId;
         m_queue.push_back(std::move(question));
     }
     if (m_wake[1] >= 0)
         (void)!write(m_wake[1], "x", 1);
+    return id;
 }
 
 void X11ClipboardReader::Run()
@@ -358,16 +437,32 @@ void X11ClipboardReader::Run()
     Session session(m_display, m_selection);
     for (;;) {
         std::deque<Question> fresh;
+        std::vector<QuestionId> givenUp;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stop)
                 break;
             fresh.swap(m_queue);
+            givenUp.swap(m_givenUp);
+        }
+        // Given up before it was asked: never asked. Places given back come before new
+        // questions take theirs.
+        for (QuestionId id : givenUp) {
+            const auto it = std::find_if(fresh.begin(), fresh.end(), [id](const Question& q) { return q.id == id; });
+            if (it != fresh.end())
+                fresh.erase(it);
+            else
+                session.GiveUp(id);
         }
         for (Question& q : fresh)
             session.Ask(std::move(q));
+        // Before the events: what xcb reads while it waits for a reply stays in its queue,
+        // which poll() below cannot see.
+        const int checkMs = session.CheckOwnerDue();
         session.HandleEvents();
         int timeoutMs = session.ExpireDue();
+        if (checkMs >= 0)
+            timeoutMs = timeoutMs < 0 ? checkMs : std::min(timeoutMs, checkMs);
 
         std::array<pollfd, 2> fds{};
         nfds_t count = 0;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -133,7 +135,7 @@ TEST_F(X11Clipboard, AnOwnerThatNeverAnswersHoldsUpNobody)
 }
 
 // Questions are independent: several in flight at once each get their own answer, and one
-// that a stopped owner holds leaves the next owner's answers alone.
+// that a stopped owner held leaves the next owner's answers alone.
 TEST_F(X11Clipboard, EachQuestionGetsItsOwnAnswer)
 {
     auto silent = std::make_unique<X11ClipboardOwner>(Display(), QList<std::pair<QByteArray, QByteArray>>{{"image/png", "x"}},
@@ -164,7 +166,9 @@ TEST_F(X11Clipboard, EachQuestionGetsItsOwnAnswer)
     for (Answers& p : pictures)
         EXPECT_EQ(p.bytes, png);
     EXPECT_EQ(text.bytes, QByteArray("words"));
-    EXPECT_EQ(held.Count(), 0) << "still waiting for the owner that stopped";
+    // The owner it went to gave the clipboard up without answering.
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return held.Count() == 1; }));
+    EXPECT_FALSE(held.targets);
 }
 
 // Questions to an owner that never answers pile up only so far: past MaxInFlight, the answer
@@ -181,6 +185,84 @@ TEST_F(X11Clipboard, QuestionsInFlightAreBounded)
     ASSERT_TRUE(glimt::test::WaitFor([&] { return refused.Count() == 1; }));
     EXPECT_FALSE(refused.targets);
     EXPECT_EQ(waiting.Count(), 0);
+}
+
+// A question given up frees its place at once, however long its patience: a stopped owner
+// holds only the questions someone still waits for. Given up, a question is never answered.
+TEST_F(X11Clipboard, AQuestionGivenUpFreesItsPlace)
+{
+    X11ClipboardOwner silent(Display(), {{"image/png", "x"}}, Manner::Silent);
+    ASSERT_TRUE(silent.Owns());
+    X11ClipboardReader reader(Display());
+    constexpr int kMax = X11ClipboardReader::MaxInFlight;
+    Answers given, waiting, refused;
+    std::vector<X11ClipboardReader::QuestionId> asked;
+    for (int i = 0; i < kMax; ++i) {
+        asked.push_back(i % 2 ? reader.ReadTarget("image/png", 600000, given.Data())
+                              : reader.AskTargets(600000, given.Targets()));
+    }
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return silent.Requests() == kMax; }));
+    EXPECT_EQ(std::set<X11ClipboardReader::QuestionId>(asked.begin(), asked.end()).size(), std::size_t(kMax));
+    for (X11ClipboardReader::QuestionId id : asked)
+        reader.GiveUp(id);
+
+    for (int i = 0; i < kMax; ++i)
+        reader.ReadTarget("image/png", 600000, waiting.Data());
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return silent.Requests() == 2 * kMax; }));
+    reader.AskTargets(600000, refused.Targets());
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return refused.Count() == 1; }));
+    EXPECT_FALSE(refused.targets) << "the places are all taken again";
+    EXPECT_EQ(given.Count(), 0);
+    EXPECT_EQ(waiting.Count(), 0);
+    reader.GiveUp(asked.front()); // given up twice: nothing happens
+}
+
+// Once another program takes the clipboard, the questions a stopped owner holds end with
+// "nothing", and the places they took serve questions to the new owner: at once when a new
+// question comes, and soon without one.
+TEST_F(X11Clipboard, ANewOwnerEndsTheQuestionsToTheOldOne)
+{
+    constexpr int kMax = X11ClipboardReader::MaxInFlight;
+    for (const bool askAtOnce : {true, false}) {
+        SCOPED_TRACE(askAtOnce ? "a question comes at once" : "no question comes");
+        auto silent = std::make_unique<X11ClipboardOwner>(
+            Display(), QList<std::pair<QByteArray, QByteArray>>{{"image/png", "x"}}, Manner::Silent);
+        ASSERT_TRUE(silent->Owns());
+        X11ClipboardReader reader(Display());
+        Answers held[kMax];
+        for (int i = 0; i < kMax; ++i) {
+            if (i % 2)
+                reader.ReadTarget("image/png", 600000, held[i].Data());
+            else
+                reader.AskTargets(600000, held[i].Targets());
+        }
+        ASSERT_TRUE(glimt::test::WaitFor([&] { return silent->Requests() == kMax; }));
+
+        // The stopped owner stays connected: only the change of owner can end its questions.
+        X11ClipboardOwner answering(Display(), {{"image/png", "new"}, {"text/plain", "words"}}, Manner::Answers);
+        ASSERT_TRUE(answering.Owns());
+        auto heldCount = [&] {
+            int n = 0;
+            for (Answers& h : held)
+                n += h.Count();
+            return n;
+        };
+        if (askAtOnce) {
+            Answers formats, data;
+            reader.AskTargets(600000, formats.Targets());
+            reader.ReadTarget("image/png", 600000, data.Data());
+            ASSERT_TRUE(glimt::test::WaitFor([&] { return formats.Count() == 1 && data.Count() == 1; }));
+            ASSERT_TRUE(formats.targets);
+            EXPECT_TRUE(formats.targets->contains("text/plain"));
+            EXPECT_EQ(data.bytes, QByteArray("new"));
+        }
+        ASSERT_TRUE(glimt::test::WaitFor([&] { return heldCount() == kMax; }));
+        for (Answers& h : held) {
+            EXPECT_FALSE(h.targets);
+            EXPECT_FALSE(h.bytes);
+        }
+        EXPECT_EQ(silent->Requests(), kMax);
+    }
 }
 
 TEST(X11ClipboardReader, WithoutADisplayEveryQuestionIsAnsweredWithNothing)

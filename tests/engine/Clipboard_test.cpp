@@ -96,23 +96,33 @@ TEST(SystemClipboard, OurCopyComesBackThroughAnswersThatComeLater)
 }
 
 // Questions are independent: each is answered once, a newer one does not silence an older one
-// (a paste is not lost to a refresh asked after it), and nothing is answered once the clipboard
-// object is gone.
+// (a paste is not lost to a refresh asked after it), and nothing is answered once its asker
+// gave it up or once the clipboard object is gone.
 TEST(SystemClipboard, EveryQuestionIsAnsweredOnceWhileTheClipboardIsThere)
 {
     EnsureGuiApplication();
     int formats[2] = {0, 0};
     int reads[2] = {0, 0};
+    int givenUp = 0;
     int late = 0;
     {
         glimt::SystemClipboard clipboard;
+        const glimt::ClipboardQuestion dropped[] = {
+            clipboard.AskFormats([&givenUp](const QStringList&) { ++givenUp; }),
+            clipboard.ReadFormat(QStringLiteral("image/png"),
+                                 [&givenUp](const std::optional<QByteArray>&) { ++givenUp; }),
+        };
         for (int& f : formats)
             clipboard.AskFormats([&f](const QStringList&) { ++f; });
         for (int& r : reads)
             clipboard.ReadFormat(QStringLiteral("image/png"), [&r](const std::optional<QByteArray>&) { ++r; });
+        for (const glimt::ClipboardQuestion q : dropped)
+            clipboard.GiveUp(q);
         ASSERT_TRUE(glimt::test::WaitFor([&] { return formats[1] == 1 && reads[1] == 1; }));
         EXPECT_EQ(formats[0], 1);
         EXPECT_EQ(reads[0], 1);
+        glimt::test::ServeQueued();
+        EXPECT_EQ(givenUp, 0);
 
         clipboard.AskFormats([&late](const QStringList&) { ++late; });
         clipboard.ReadFormat(QStringLiteral("image/png"), [&late](const std::optional<QByteArray>&) { ++late; });

@@ -18,8 +18,9 @@ TmyPixel Px(int r, int g, int b, int a)
 class FakeClipboard : public glimt::IClipboard {
 public:
     QImage picture;
-    void AskFormats(FormatsAnswer) override {}
-    void ReadFormat(const QString&, DataAnswer) override {}
+    glimt::ClipboardQuestion AskFormats(FormatsAnswer) override { return 1; }
+    glimt::ClipboardQuestion ReadFormat(const QString&, DataAnswer) override { return 1; }
+    void GiveUp(glimt::ClipboardQuestion) override {}
     // Keeps what a system clipboard keeps of a plain bitmap: colours, no alpha.
     void SetBitmap(const QImage& bitmap) override { picture = bitmap.convertToFormat(QImage::Format_RGB32); }
 };
