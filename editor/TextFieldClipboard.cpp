@@ -17,6 +17,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace glimt {
 
 namespace {
@@ -44,6 +47,28 @@ QString WithKey(const QString& caption, QKeySequence::StandardKey key)
     return keys.isEmpty() ? caption : caption + QLatin1Char('\t') + keys;
 }
 
+// A key that only modifies or locks others: pressing it types nothing.
+bool TypesNothing(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Whether the spin box can step up and down from its value.
 std::pair<bool, bool> StepsOf(const QAbstractSpinBox& spin)
 {
@@ -60,51 +85,52 @@ std::pair<bool, bool> StepsOf(const QAbstractSpinBox& spin)
 
 // A paste on its way into a line edit, a child of it (so it ends with it). It is called off at
 // the first change of the edit's text, cursor or selection that its filter did not make, when
-// the control that took the key loses the focus, and when the wait runs out.
+// the focus goes from the control pasted into to anything else, when the user types anywhere
+// (the filter sees that), and when the wait runs out. Called off, it gives up the question it
+// waits for.
 class TTextFieldClipboard::PendingPaste : public QObject {
 public:
-    PendingPaste(TTextFieldClipboard& filter, QLineEdit* edit, QWidget* host, int waitMs)
-        : QObject(edit), m_filter(&filter), m_edit(edit), m_host(host), m_needsFocus(host != nullptr)
+    PendingPaste(TTextFieldClipboard& filter, IClipboard& from, QLineEdit* edit, QWidget* host, int waitMs)
+        : QObject(edit), m_filter(&filter), m_from(&from), m_edit(edit), m_host(host), m_hadFocus(host->hasFocus())
     {
-        ++filter.m_pastesOnTheirWay;
         connect(edit, &QLineEdit::textChanged, this, &PendingPaste::UserWentOn);
         connect(edit, &QLineEdit::cursorPositionChanged, this, &PendingPaste::UserWentOn);
         connect(edit, &QLineEdit::selectionChanged, this, &PendingPaste::UserWentOn);
-        if (m_needsFocus) {
-            connect(qApp, &QApplication::focusChanged, this, [this] {
-                if (!m_host || !m_host->hasFocus())
-                    CallOff();
-            });
-        }
+        // A focus coming to the control (its window being activated after the click) is no
+        // reason; a focus going anywhere else is.
+        connect(qApp, &QApplication::focusChanged, this, [this] {
+            if (!m_host || !m_host->hasFocus())
+                CallOff();
+        });
         QTimer::singleShot(waitMs, this, &PendingPaste::CallOff);
     }
 
+    bool OnItsWay() const { return !m_off; }
     // The edit to put the text in; null once the paste is called off, or when the edit can no
     // longer take it.
     QLineEdit* Target() const
     {
-        if (m_off || !m_edit || m_edit->isReadOnly() || !m_edit->isEnabled())
+        if (m_off || !m_filter || !m_edit || !m_host || m_edit->isReadOnly() || !m_edit->isEnabled())
             return nullptr;
-        if (m_needsFocus && (!m_host || !m_host->hasFocus()))
+        if (m_hadFocus && !m_host->hasFocus())
             return nullptr;
         return m_edit;
     }
+    // The paste waits for the answer to `question` of the clipboard it reads.
+    void Await(ClipboardQuestion question) { m_question = question; }
+    // The answer it waited for has come.
+    void Answered() { m_question = 0; }
     // Ends the paste: it puts nothing in from now on.
     void CallOff()
     {
         if (m_off)
             return;
         m_off = true;
-        if (m_filter)
-            --m_filter->m_pastesOnTheirWay;
+        GiveUpQuestion();
         deleteLater();
     }
     // The edit went first.
-    ~PendingPaste() override
-    {
-        if (!m_off && m_filter)
-            --m_filter->m_pastesOnTheirWay;
-    }
+    ~PendingPaste() override { GiveUpQuestion(); }
 
 private:
     void UserWentOn()
@@ -112,12 +138,20 @@ private:
         if (!m_filter || !m_filter->m_inserting)
             CallOff();
     }
+    // The clipboard is there as long as the filter is.
+    void GiveUpQuestion()
+    {
+        if (m_question && m_filter)
+            m_from->GiveUp(std::exchange(m_question, 0));
+    }
 
     QPointer<TTextFieldClipboard> m_filter;
+    IClipboard* m_from;
     QPointer<QLineEdit> m_edit;
     QPointer<QWidget> m_host;
-    bool m_needsFocus;
+    bool m_hadFocus;
     bool m_off = false;
+    ClipboardQuestion m_question = 0;
 };
 
 TTextFieldClipboard::TTextFieldClipboard(IClipboard* clipboard, IClipboard* selection, QObject* parent, int pasteWaitMs)
@@ -127,21 +161,49 @@ TTextFieldClipboard::TTextFieldClipboard(IClipboard* clipboard, IClipboard* sele
     Refresh();
 }
 
+TTextFieldClipboard::~TTextFieldClipboard()
+{
+    CallOffPastes();
+    if (m_clipboard && m_refreshQuestion)
+        m_clipboard->GiveUp(m_refreshQuestion);
+}
+
+int TTextFieldClipboard::PastesOnTheirWay() const
+{
+    return int(std::count_if(m_pastes.begin(), m_pastes.end(),
+                             [](const QPointer<PendingPaste>& p) { return p && p->OnItsWay(); }));
+}
+
+void TTextFieldClipboard::CallOffPastes()
+{
+    for (const QPointer<PendingPaste>& p : std::exchange(m_pastes, {})) {
+        if (p)
+            p->CallOff();
+    }
+}
+
 void TTextFieldClipboard::Refresh()
 {
     m_hasText = false;
-    AskClipboardFormats(nullptr);
+    // Only the newest answer counts for ClipboardHasText(): the owner need not answer the
+    // older question any more.
+    if (m_clipboard && m_refreshQuestion)
+        m_clipboard->GiveUp(m_refreshQuestion);
+    m_refreshQuestion = AskClipboardFormats(nullptr);
 }
 
-void TTextFieldClipboard::AskClipboardFormats(std::function<void(const QString& textFormat)> then)
+ClipboardQuestion TTextFieldClipboard::AskClipboardFormats(std::function<void(const QString& textFormat)> then)
 {
     if (!m_clipboard)
-        return;
+        return 0;
     const std::uint64_t question = ++m_formatsQuestion;
-    m_clipboard->AskFormats([this, question, then](const QStringList& formats) {
+    const QPointer<TTextFieldClipboard> self(this);
+    return m_clipboard->AskFormats([self, question, then](const QStringList& formats) {
+        if (!self)
+            return;
         const QString format = TextFormat(formats);
-        if (question == m_formatsQuestion)
-            m_hasText = !format.isEmpty();
+        if (question == self->m_formatsQuestion)
+            self->m_hasText = !format.isEmpty();
         if (then)
             then(format);
     });
@@ -163,9 +225,19 @@ bool TTextFieldClipboard::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->matches(QKeySequence::Paste))
+        if (TypesNothing(key->key()))
+            break;
+        if (!key->matches(QKeySequence::Paste)) {
+            // The user typed, here or anywhere: a paste asked for before is not wanted now.
+            CallOffPastes();
+            break;
+        }
+        // A second paste leaves the first alone; one into another control follows a change of
+        // the focus, which has called the first off.
+        if (event->type() != QEvent::KeyPress)
             break;
         auto* host = qobject_cast<QWidget*>(watched);
         QLineEdit* edit = EditOf(watched);
@@ -180,7 +252,7 @@ bool TTextFieldClipboard::eventFilter(QObject* watched, QEvent* event)
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (!m_selection || !edit || mouse->button() != Qt::MiddleButton || edit->isReadOnly())
             break;
-        Paste(m_selection, edit, nullptr, true);
+        Paste(m_selection, edit, edit, true);
         return true;
     }
     default:
@@ -193,32 +265,40 @@ void TTextFieldClipboard::Paste(IClipboard* from, QLineEdit* edit, QWidget* host
 {
     if (!from)
         return;
-    const QPointer<PendingPaste> pending = new PendingPaste(*this, edit, host, m_pasteWaitMs);
-    auto read = [=, this](const QString& format) {
-        if (!pending)
+    std::erase_if(m_pastes, [](const QPointer<PendingPaste>& p) { return !p || !p->OnItsWay(); });
+    const QPointer<PendingPaste> pending = new PendingPaste(*this, *from, edit, host, m_pasteWaitMs);
+    m_pastes.push_back(pending);
+    const QPointer<TTextFieldClipboard> self(this);
+    // `from` is there while `self` is.
+    auto read = [self, pending, from, clearSelection](const QString& format) {
+        if (!self || !pending)
             return;
+        pending->Answered();
         if (format.isEmpty() || !pending->Target()) {
             pending->CallOff();
             return;
         }
-        from->ReadFormat(format, [=, this](const std::optional<QByteArray>& bytes) {
-            QLineEdit* target = pending ? pending->Target() : nullptr;
-            if (pending)
-                pending->CallOff();
+        auto insert = [self, pending, format, clearSelection](const std::optional<QByteArray>& bytes) {
+            if (!self || !pending)
+                return;
+            pending->Answered();
+            QLineEdit* target = pending->Target();
+            pending->CallOff();
             if (!bytes || !target)
                 return;
             const QString text = DecodeClipboardText(format, *bytes);
-            const QScopedValueRollback<bool> inserting(m_inserting, true);
+            const QScopedValueRollback<bool> inserting(self->m_inserting, true);
             if (clearSelection)
                 target->deselect();
             if (!text.isEmpty() || target->hasSelectedText())
                 target->insert(text);
-        });
+        };
+        pending->Await(from->ReadFormat(format, insert));
     };
     if (from == m_clipboard)
-        AskClipboardFormats(read);
+        pending->Await(AskClipboardFormats(read));
     else
-        from->AskFormats([read](const QStringList& formats) { read(TextFormat(formats)); });
+        pending->Await(from->AskFormats([read](const QStringList& formats) { read(TextFormat(formats)); }));
 }
 
 void TTextFieldClipboard::ShowMenu(QWidget* host, QLineEdit* edit, QContextMenuEvent* event)
@@ -266,6 +346,7 @@ void TTextFieldClipboard::ShowMenu(QWidget* host, QLineEdit* edit, QContextMenuE
     const QPoint at = event->reason() == QContextMenuEvent::Mouse
                           ? event->globalPos()
                           : host->mapToGlobal(QPoint(host->width() / 2, host->height() / 2));
+    const QPointer<TTextFieldClipboard> self(this);
     const QPointer<QWidget> alive(host);
     const QPointer<QLineEdit> target(edit);
     // The item chosen, however it was triggered.
@@ -273,7 +354,7 @@ void TTextFieldClipboard::ShowMenu(QWidget* host, QLineEdit* edit, QContextMenuE
     connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
     menu.exec(at);
     event->accept();
-    if (!chosen || !alive || !target)
+    if (!chosen || !self || !alive || !target)
         return;
     if (chosen == undo)
         target->undo();
@@ -284,7 +365,7 @@ void TTextFieldClipboard::ShowMenu(QWidget* host, QLineEdit* edit, QContextMenuE
     else if (chosen == copy)
         target->copy();
     else if (chosen == paste)
-        Paste(m_clipboard, target, nullptr, false);
+        Paste(m_clipboard, target, alive, false);
     else if (chosen == remove)
         target->del();
     else if (chosen == selectAll)

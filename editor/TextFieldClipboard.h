@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QContextMenuEvent;
 class QLineEdit;
@@ -13,6 +14,7 @@ class QWidget;
 namespace glimt {
 
 class IClipboard;
+using ClipboardQuestion = std::uint64_t;
 
 // Pastes into the program's text boxes (line edits, spin boxes, editable combo boxes) without
 // waiting for the program that owns the clipboard. Qt's own text boxes read the clipboard
@@ -22,24 +24,30 @@ class IClipboard;
 // Paste as the clipboard's formats were last heard (asked when the clipboard says it changed),
 // and a paste asks for the text and puts it in once it has come, where the user asked for it.
 // A paste is called off when the text has not come within the wait, or when the user went on
-// first: typed, moved the cursor, changed the selection, or (for a key's paste) moved the
-// focus elsewhere. The text never lands later somewhere the user did not put it.
+// first: typed (in the box or anywhere else), moved the cursor, changed the selection, or
+// moved the focus away from the box. That holds however the paste was asked for: with a key,
+// from the pop-up menu or with the middle button. The text never lands later somewhere the
+// user did not put it, and a paste called off gives up its questions to the clipboard.
 class TTextFieldClipboard : public QObject {
 public:
     // How long a paste waits for its text, as the canvas's paste waits for its picture.
     static constexpr int PasteWaitMs = 5000;
 
-    // `clipboard`, `selection`: the clipboard and the selection read (not owned; `selection`
-    // may be null where the platform has none). `pasteWaitMs`: how long a paste waits.
+    // `clipboard`, `selection`: the clipboard and the selection read (not owned, and they must
+    // outlive this object; `selection` may be null where the platform has none).
+    // `pasteWaitMs`: how long a paste waits.
     TTextFieldClipboard(IClipboard* clipboard, IClipboard* selection, QObject* parent = nullptr,
                         int pasteWaitMs = PasteWaitMs);
+    // Calls off the pastes on their way and gives up its questions: no answer that comes later
+    // reaches it.
+    ~TTextFieldClipboard() override;
 
     // Whether the clipboard holds text, as last heard.
     bool ClipboardHasText() const { return m_hasText; }
     // Asks the clipboard for its formats again (done when it says it changed).
     void Refresh();
     // How many pastes wait for their text.
-    int PastesOnTheirWay() const { return m_pastesOnTheirWay; }
+    int PastesOnTheirWay() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,24 +55,28 @@ protected:
 private:
     class PendingPaste;
 
-    // Reads the text of `from` and puts it into `edit` once it has come. A key's paste names
-    // the control that took the key (the edit, its spin box or its combo box) as `host`: the
-    // text goes in only while that still has the focus. A paste chosen with the mouse (from
-    // the menu or with the middle button) has no `host` and needs no focus.
+    // Reads the text of `from` and puts it into `edit` once it has come. `host` is the control
+    // the user pasted into (the edit, its spin box or its combo box): once the focus goes from
+    // it to anything else, the paste is called off.
     void Paste(IClipboard* from, QLineEdit* edit, QWidget* host, bool clearSelection);
     void ShowMenu(QWidget* host, QLineEdit* edit, QContextMenuEvent* event);
     // Asks the clipboard's formats; the answer sets ClipboardHasText() unless a newer
     // question was asked meanwhile.
-    void AskClipboardFormats(std::function<void(const QString& textFormat)> then);
+    ClipboardQuestion AskClipboardFormats(std::function<void(const QString& textFormat)> then);
+    // Calls off every paste on its way.
+    void CallOffPastes();
 
     IClipboard* m_clipboard;
     IClipboard* m_selection;
     int m_pasteWaitMs;
     bool m_hasText = false;
     std::uint64_t m_formatsQuestion = 0;
+    // The question of the last Refresh(); the next one gives it up.
+    ClipboardQuestion m_refreshQuestion = 0;
     // Set while a paste puts its text in: that change is no reason to call off the others.
     bool m_inserting = false;
-    int m_pastesOnTheirWay = 0;
+    // The pastes made, some of them called off or gone already.
+    std::vector<QPointer<PendingPaste>> m_pastes;
 };
 
 } // namespace glimt

@@ -88,6 +88,57 @@ protected:
         return nullptr;
     }
 
+    // The ways a paste into a line edit is asked for.
+    enum class PasteBy { Key, Menu, MiddleButton };
+    static const char* Name(PasteBy how)
+    {
+        switch (how) {
+        case PasteBy::Key:
+            return "Ctrl+V";
+        case PasteBy::Menu:
+            return "the pop-up menu's Paste";
+        case PasteBy::MiddleButton:
+            return "the middle button";
+        }
+        return "";
+    }
+    // Makes the window active again: the offscreen platform leaves it inactive after a pop-up
+    // menu, which a window system does not do.
+    void Activate()
+    {
+        if (m_window.isActiveWindow())
+            return;
+        m_window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    }
+
+    // Pastes into `edit` as `how` says; the clipboard the paste reads. The menu's Paste is
+    // enabled only once the clipboard is heard to hold text.
+    ScriptedClipboard& StartPaste(PasteBy how, QLineEdit* edit)
+    {
+        Activate();
+        switch (how) {
+        case PasteBy::Key:
+            QTest::keySequence(Focus(edit), QKeySequence(Qt::CTRL | Qt::Key_V));
+            break;
+        case PasteBy::Menu:
+            Focus(edit);
+            WithMenu(edit, [&](QMenu& menu) {
+                QAction* paste = Item(menu, QStringLiteral("Paste"));
+                ASSERT_TRUE(paste && paste->isEnabled());
+                paste->trigger();
+            });
+            // The focus comes back to the box, which calls nothing off.
+            Activate();
+            EXPECT_TRUE(edit->hasFocus());
+            break;
+        case PasteBy::MiddleButton:
+            QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+            return m_selection;
+        }
+        return m_clipboard;
+    }
+
     QWidget m_window;
     QLineEdit* m_edit = nullptr;
     QSpinBox* m_spin = nullptr;
@@ -131,57 +182,153 @@ TEST_F(TextFields, PasteKeysWaitForNobodyAndTheTextGoesInWhenItComes)
     EXPECT_EQ(m_spin->value(), 142);
 }
 
-// A text that comes after the user went on goes nowhere, whatever they did meanwhile: the
-// owner may answer many seconds later. A text box that cannot be edited asks nothing; a
-// clipboard without text pastes nothing.
+// A text that comes after the user went on goes nowhere, whatever they did meanwhile and however
+// the paste was asked for: the owner may answer many seconds later. The paste gives up its
+// question then, whether the owner had said what it offers or not.
 TEST_F(TextFields, ALateTextGoesOnlyWhereItWasAskedFor)
 {
+    m_clipboard.AnswerFormats(kOffersText);
+    const auto clickAt = [](QWidget* w, int x) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(x, w->height() / 2));
+    };
     const struct {
         const char* name;
-        bool formatsFirst; // the owner said what it offers before the user went on
         std::function<void()> goOn;
-        QString after;
-    } rows[] = {
-        {"typed", false, [&] { QTest::keyClicks(m_edit, QStringLiteral("AB")); }, QStringLiteral("abAB")},
-        {"typed after the formats came", true, [&] { QTest::keyClicks(m_edit, QStringLiteral("AB")); },
-         QStringLiteral("abAB")},
-        {"moved the cursor", false, [&] { QTest::keyClick(m_edit, Qt::Key_Home); }, QStringLiteral("ab")},
-        {"selected", false, [&] { QTest::keySequence(m_edit, QKeySequence::SelectAll); }, QStringLiteral("ab")},
-        {"went to another box", true, [&] { Focus(m_other); }, QStringLiteral("ab")},
+    } ways[] = {
+        {"typed in the box", [&] { QTest::keyClicks(m_edit, QStringLiteral("AB")); }},
+        {"moved the cursor with the mouse",
+         [&] { clickAt(m_edit, m_edit->cursorPosition() == 0 ? m_edit->width() - 4 : 2); }},
+        {"selected with the mouse",
+         [&] { QTest::mouseDClick(m_edit, Qt::LeftButton, {}, QPoint(6, m_edit->height() / 2)); }},
+        {"went to another box", [&] { clickAt(m_other, 2); }},
+        {"went to another box and typed there",
+         [&] {
+             clickAt(m_other, 2);
+             QTest::keyClicks(m_other, QStringLiteral("AB"));
+         }},
+        {"a key went elsewhere", [&] { QTest::keyClick(m_spin, Qt::Key_Up); }},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        m_edit->setText(QStringLiteral("ab"));
-        QTest::keySequence(Focus(m_edit), QKeySequence(Qt::CTRL | Qt::Key_V));
-        EXPECT_EQ(m_filter.PastesOnTheirWay(), 1);
-        if (row.formatsFirst)
-            m_clipboard.AnswerFormats(kOffersText);
-        row.goOn();
-        EXPECT_EQ(m_filter.PastesOnTheirWay(), 0);
-        m_clipboard.AnswerFormats(kOffersText);
-        m_clipboard.AnswerData(QByteArray("late"));
-        EXPECT_EQ(m_edit->text(), row.after);
-        EXPECT_EQ(m_other->text(), QString());
+    for (const PasteBy how : {PasteBy::Key, PasteBy::Menu, PasteBy::MiddleButton}) {
+        for (const auto& way : ways) {
+            for (const bool formatsFirst : {false, true}) {
+                SCOPED_TRACE(std::string(Name(how)) + ", then " + way.name
+                             + (formatsFirst ? ", after the formats came" : ""));
+                m_edit->setText(QStringLiteral("ab"));
+                m_other->clear();
+                ScriptedClipboard& from = StartPaste(how, m_edit);
+                ASSERT_EQ(m_filter.PastesOnTheirWay(), 1);
+                if (formatsFirst)
+                    from.AnswerFormats(kOffersText);
+                ASSERT_EQ(from.OpenQuestions(), 1);
+                way.goOn();
+                EXPECT_EQ(m_filter.PastesOnTheirWay(), 0);
+                EXPECT_EQ(from.OpenQuestions(), 0);
+                const QString edit = m_edit->text();
+                const QString other = m_other->text();
+                from.AnswerFormats(kOffersText);
+                from.AnswerData(QByteArray("late"));
+                EXPECT_EQ(m_edit->text(), edit);
+                EXPECT_EQ(m_other->text(), other);
+            }
+        }
     }
+}
 
-    auto* doomed = new QLineEdit(&m_window);
-    QTest::keySequence(Focus(doomed), QKeySequence(Qt::CTRL | Qt::Key_V));
-    m_clipboard.AnswerFormats(kOffersText);
-    delete doomed;
-    EXPECT_EQ(m_filter.PastesOnTheirWay(), 0);
-    m_clipboard.AnswerData(QByteArray("late"));
-
+// A text box that cannot be edited asks nothing; a clipboard without text pastes nothing.
+TEST_F(TextFields, OnlyTextGoesOnlyIntoBoxesThatTakeIt)
+{
     m_edit->setReadOnly(true);
     const int questions = m_clipboard.FormatQuestions;
     QTest::keySequence(Focus(m_edit), QKeySequence(Qt::CTRL | Qt::Key_V));
+    QTest::mouseClick(m_edit, Qt::MiddleButton, {}, QPoint(2, m_edit->height() / 2));
     EXPECT_EQ(m_clipboard.FormatQuestions, questions);
+    EXPECT_EQ(m_selection.FormatQuestions, 0);
     m_edit->setReadOnly(false);
 
-    m_clipboard.Reads.clear();
     QTest::keySequence(Focus(m_edit), QKeySequence(Qt::CTRL | Qt::Key_V));
     m_clipboard.AnswerFormats({QStringLiteral("image/png")});
     EXPECT_TRUE(m_clipboard.Reads.isEmpty());
     EXPECT_EQ(m_edit->text(), QStringLiteral("ab"));
+    EXPECT_EQ(m_filter.PastesOnTheirWay(), 0);
+}
+
+// Whichever goes first, the box or the helper, an answer that comes after it reaches nothing,
+// also from a clipboard that answers the questions given up.
+TEST_F(TextFields, AnAnswerAfterTheBoxOrTheHelperIsGoneReachesNothing)
+{
+    qApp->removeEventFilter(&m_filter);
+    for (const bool answersGivenUp : {false, true}) {
+        for (const bool helperGoes : {false, true}) {
+            for (const PasteBy how : {PasteBy::Key, PasteBy::MiddleButton}) {
+                for (const bool formatsFirst : {false, true}) {
+                    SCOPED_TRACE(std::string(helperGoes ? "the helper goes" : "the box goes") + ", " + Name(how)
+                                 + (formatsFirst ? ", after the formats came" : "")
+                                 + (answersGivenUp ? ", answered anyway" : ""));
+                    ScriptedClipboard clipboard, selection;
+                    clipboard.AnswersGivenUp = selection.AnswersGivenUp = answersGivenUp;
+                    auto helper = std::make_unique<glimt::TTextFieldClipboard>(&clipboard, &selection);
+                    qApp->installEventFilter(helper.get());
+                    clipboard.AnswerFormats(kOffersText);
+                    auto* box = new QLineEdit(&m_window);
+                    m_window.layout()->addWidget(box);
+                    m_window.layout()->activate();
+                    box->show();
+                    StartPaste(how, box);
+                    ScriptedClipboard& from = how == PasteBy::MiddleButton ? selection : clipboard;
+                    ASSERT_EQ(helper->PastesOnTheirWay(), 1);
+                    if (formatsFirst)
+                        from.AnswerFormats(kOffersText);
+                    if (helperGoes)
+                        helper.reset();
+                    else
+                        delete box;
+                    EXPECT_EQ(from.OpenQuestions(), 0);
+                    from.AnswerFormats(kOffersText);
+                    from.AnswerData(QByteArray("late"));
+                    glimt::test::ServeQueued();
+                    if (helperGoes) {
+                        EXPECT_EQ(box->text(), QString());
+                        delete box;
+                    } else {
+                        EXPECT_EQ(helper->PastesOnTheirWay(), 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Nothing keeps waiting for the clipboard's owner on behalf of a question nobody waits for: a
+// change of the clipboard gives up the question about the one before, pastes called off give
+// up theirs, and the helper gives up its own when it goes.
+TEST_F(TextFields, NoQuestionStaysOpenThatNobodyWaitsFor)
+{
+    EXPECT_EQ(m_clipboard.OpenQuestions(), 1) << "the formats, asked when the helper was made";
+    for (int i = 0; i < 3; ++i)
+        emit QGuiApplication::clipboard()->dataChanged();
+    EXPECT_EQ(m_clipboard.FormatQuestions, 4);
+    EXPECT_EQ(m_clipboard.OpenQuestions(), 1);
+
+    QTest::keySequence(Focus(m_edit), QKeySequence(Qt::CTRL | Qt::Key_V));
+    QTest::keySequence(m_edit, QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(m_clipboard.OpenQuestions(), 3);
+    QTest::keyClick(m_edit, Qt::Key_Z);
+    EXPECT_EQ(m_clipboard.OpenQuestions(), 1);
+
+    qApp->removeEventFilter(&m_filter);
+    {
+        glimt::TTextFieldClipboard impatient(&m_clipboard, &m_selection, nullptr, 50);
+        qApp->installEventFilter(&impatient);
+        EXPECT_EQ(m_clipboard.OpenQuestions(), 2);
+        QTest::mouseClick(m_edit, Qt::MiddleButton, {}, QPoint(2, m_edit->height() / 2));
+        EXPECT_EQ(m_selection.OpenQuestions(), 1);
+        ASSERT_TRUE(glimt::test::WaitFor([&] { return impatient.PastesOnTheirWay() == 0; }));
+        EXPECT_EQ(m_selection.OpenQuestions(), 0);
+        QTest::keySequence(Focus(m_edit), QKeySequence(Qt::CTRL | Qt::Key_V));
+        EXPECT_EQ(m_clipboard.OpenQuestions(), 3);
+        qApp->removeEventFilter(&impatient);
+    }
+    EXPECT_EQ(m_clipboard.OpenQuestions(), 1) << "the other helper's";
 }
 
 // A paste waits for its text only so long: then it is given up, and a text that comes later
