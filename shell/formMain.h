@@ -45,6 +45,7 @@ class TfrmRotate;
 class TfrmTools;
 namespace glimt {
 class IClipboard;
+using ClipboardQuestion = std::uint64_t;
 class SystemClipboard;
 class TActionManager;
 class TMenuAccessKeys;
@@ -438,6 +439,12 @@ private:
     // Numbers of the questions put to the clipboard: only the answer to the latest counts.
     std::uint64_t m_formatsQuestion = 0;
     std::uint64_t m_pasteQuestion = 0;
+    // The questions still open on the clipboard in use, given up when a newer one replaces
+    // them, so that no place is held waiting for an owner on an answer nobody reads.
+    glimt::ClipboardQuestion m_formatsAsked = 0;
+    glimt::ClipboardQuestion m_pasteAsked = 0;
+    // Gives up `asked` (when still open) and forgets it.
+    void GiveUpClipboardQuestion(glimt::ClipboardQuestion& asked);
     TfrmNewImage* m_frmNewImage = nullptr;
     TfrmPreview* m_frmPreview = nullptr;
     TfrmChangePal* m_frmChangePal = nullptr;

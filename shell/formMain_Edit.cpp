@@ -242,20 +242,32 @@ glimt::IClipboard& TfrmMain::Clipboard()
 
 void TfrmMain::SetClipboard(glimt::IClipboard* clipboard)
 {
+    // The questions were put to the clipboard being replaced, which may be gone already.
+    m_formatsAsked = 0;
+    m_pasteAsked = 0;
     m_clipboard = clipboard;
     RefreshClipboardState();
     UpdateClipboardActions();
+}
+
+void TfrmMain::GiveUpClipboardQuestion(glimt::ClipboardQuestion& asked)
+{
+    if (asked != 0)
+        Clipboard().GiveUp(asked);
+    asked = 0;
 }
 
 void TfrmMain::RefreshClipboardState()
 {
     m_clipboardFormats.clear();
     m_clipboardHasPicture = false;
+    GiveUpClipboardQuestion(m_formatsAsked);
     const std::uint64_t question = ++m_formatsQuestion;
     QPointer<TfrmMain> self(this);
-    Clipboard().AskFormats([self, question](const QStringList& formats) {
+    m_formatsAsked = Clipboard().AskFormats([self, question](const QStringList& formats) {
         if (!self || question != self->m_formatsQuestion)
             return;
+        self->m_formatsAsked = 0;
         self->m_clipboardFormats = formats;
         self->m_clipboardHasPicture = !glimt::PasteFormat(formats).isEmpty();
         self->UpdateClipboardActions();
@@ -273,12 +285,14 @@ void TfrmMain::actnPasteExecute()
         UpdateClipboardActions();
         return;
     }
+    GiveUpClipboardQuestion(m_pasteAsked);
     const std::uint64_t question = ++m_pasteQuestion;
     QPointer<TfrmMain> self(this);
     QPointer<TfrmDesk> target(desk);
-    Clipboard().ReadFormat(format, [self, question, target, format](const std::optional<QByteArray>& bytes) {
+    m_pasteAsked = Clipboard().ReadFormat(format, [self, question, target, format](const std::optional<QByteArray>& bytes) {
         if (!self || question != self->m_pasteQuestion)
             return;
+        self->m_pasteAsked = 0;
         self->RunCommand(nullptr, [&] { self->PasteArrived(target, format, bytes); });
     });
 }

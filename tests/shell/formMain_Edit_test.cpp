@@ -534,6 +534,8 @@ TEST_F(ClipboardCommands, AClipboardThatNeverAnswersHoldsUpNothing)
     ASSERT_EQ(stale.size(), 1);
     emit QApplication::clipboard()->dataChanged();
     EXPECT_EQ(m_clipboard.FormatQuestions, 2);
+    // The question replaced is given up rather than left waiting for the owner.
+    EXPECT_EQ(m_clipboard.OpenQuestions(), 1);
     EXPECT_FALSE(Enabled("actnPaste"));
     Trigger("actnFlipHoriz");
     EXPECT_EQ(desk->Undo->Count(), 2);
@@ -543,6 +545,12 @@ TEST_F(ClipboardCommands, AClipboardThatNeverAnswersHoldsUpNothing)
 
     m_clipboard.AnswerFormats({QStringLiteral("TARGETS"), QStringLiteral("image/png")});
     EXPECT_TRUE(Enabled("actnPaste"));
+    EXPECT_EQ(m_clipboard.OpenQuestions(), 0);
+    // A second paste while the owner keeps the first waiting replaces it.
+    Trigger("actnPaste");
+    Trigger("actnPaste");
+    EXPECT_EQ(m_clipboard.Reads.size(), 2);
+    EXPECT_EQ(m_clipboard.OpenQuestions(), 1);
     EXPECT_EQ(m_dialogs.BoxCount(), 0);
 }
 
