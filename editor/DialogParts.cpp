@@ -445,6 +445,17 @@ void SetUpDialogFocus(QDialog* dialog)
     new TDialogFocus(dialog);
 }
 
+bool TypesNonDigit(const QKeyEvent& key)
+{
+    // With Ctrl (or the command key) a letter is a command of the box, not typing.
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); });
+}
+
 QVBoxLayout* MakeDialogLayout(QDialog* dialog, TDialogHeader* header, QSize least, TDialogSizing sizing)
 {
     SetUpDialogFocus(dialog);
@@ -648,14 +659,7 @@ bool TSizeChoice::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_controls.edtWidth && watched != m_controls.edtHeight)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool digit = text.size() == 1 && text.at(0).isDigit();
-        const int k = key->key();
-        const bool editing = k == Qt::Key_Backspace || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Delete
-            || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter
-            || k == Qt::Key_Escape || k == Qt::Key_Home || k == Qt::Key_End;
-        if (!digit && !editing)
+        if (TypesNonDigit(*static_cast<QKeyEvent*>(event)))
             return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
         static_cast<QLineEdit*>(watched)->selectAll();

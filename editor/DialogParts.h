@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QDialog;
+class QKeyEvent;
 class QPushButton;
 class QFrame;
 class QLabel;
@@ -73,6 +74,10 @@ QVBoxLayout* MakeDialogLayout(QDialog* dialog, TDialogHeader* header, QSize leas
 // checked button. MakeDialogLayout sets this up; a dialog laid out otherwise calls it itself.
 void SetUpDialogFocus(QDialog* dialog);
 
+// Whether `key` types a character other than a digit: what the number boxes refuse. The keys
+// that edit a text box (select all, copy, paste, undo, the cursor keys) are not typing.
+bool TypesNonDigit(const QKeyEvent& key);
+
 // A new designed size for a dialog laid out by MakeDialogLayout (for one that shows or hides
 // a part of itself).
 void SetDialogLeastSize(QDialog* dialog, QSize least);
@@ -134,7 +139,8 @@ public:
     void edtHeightChange();
 
 protected:
-    // The edits take only digits and editing keys, and select their whole text on a click.
+    // The edits refuse typed characters other than digits, and select their whole text on a
+    // click.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

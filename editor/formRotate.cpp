@@ -299,12 +299,7 @@ bool TfrmRotate::eventFilter(QObject* watched, QEvent* event)
                 SpinButton1DownClick();
             return true;
         }
-        const QString text = key->text();
-        const bool digit = text.size() == 1 && text.at(0).isDigit();
-        const int k = key->key();
-        const bool editing = k == Qt::Key_Backspace || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Tab
-            || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape;
-        return !digit && !editing;
+        return glimt::TypesNonDigit(*key);
     }
     if (watched != pbCenter && watched != spCenter)
         return QDialog::eventFilter(watched, event);

@@ -88,9 +88,9 @@ TEST(TfrmRotate, ThePreviewOfAPalettedImageShowsWhatOkGivesUnderEverySetting)
     }
 }
 
-// The arrow keys in the angle box step the angle as its arrow buttons do, which are no stops of
-// their own.
-TEST(TfrmRotate, TheAngleStepsWithTheArrowKeys)
+// The angle box refuses typed characters other than digits, but not the keys that edit it; the
+// arrow keys in it step the angle as its arrow buttons do, which are no stops of their own.
+TEST(TfrmRotate, TheAngleTakesItsEditingKeysAndStepsWithTheArrowKeys)
 {
     glimt::test::EffectDialogEnv env(TmyImagePal(3, 2, 32));
     TfrmRotate dialog;
@@ -102,6 +102,19 @@ TEST(TfrmRotate, TheAngleStepsWithTheArrowKeys)
         std::function<void(QLineEdit*)> keys;
         const char* angle;
     } rows[] = {
+        {"digits are typed, others refused", "", [](QLineEdit* e) { QTest::keyClicks(e, QStringLiteral("4-a 5")); }, "45"},
+        {"select all, then type over", "120",
+         [](QLineEdit* e) {
+             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(e, QStringLiteral("30"));
+         },
+         "30"},
+        {"Home and Delete", "90",
+         [](QLineEdit* e) {
+             QTest::keyClick(e, Qt::Key_Home);
+             QTest::keyClick(e, Qt::Key_Delete);
+         },
+         "0"},
         {"Up steps up", "45", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Up); }, "46"},
         {"Down steps down", "45", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Down); }, "44"},
         {"Down stays at 0", "0", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Down); }, "0"},
