@@ -5,7 +5,11 @@
 #include "editor/UserDialogs.h"
 #include "engine/Errors.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QEvent>
@@ -21,6 +25,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
+
+#include <algorithm>
 
 namespace glimt {
 
@@ -165,11 +174,17 @@ private:
 
 // The part of a dialog that holds its own controls: as large as they ask, and scrolling them
 // when the dialog is given less (on a small screen or at a large scale). The buttons of the
-// dialog's button row lie below it, outside the scrolling.
+// dialog's button row lie below it, outside the scrolling. The user does not see it: it takes
+// no focus of its own, and brings a control of it that takes the focus into view.
 class TDialogBody : public QScrollArea {
 public:
     TDialogBody(QWidget* dialog, TDialogSizing sizing) : QScrollArea(dialog)
     {
+        setFocusPolicy(Qt::NoFocus);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && widget()->isAncestorOf(now))
+                Reveal(now);
+        });
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         auto* content = new QWidget(this);
@@ -196,6 +211,25 @@ public:
     QSize sizeHint() const override { return widget()->sizeHint(); }
     QSize minimumSizeHint() const override { return widget()->minimumSizeHint(); }
 
+private:
+    // Scrolls the whole of `control` into view, with a little room around it where the view
+    // has it; a control larger than the view shows its top-left part. (The scroll area's own
+    // ensureWidgetVisible shows only the text cursor of a text box.)
+    void Reveal(const QWidget* control)
+    {
+        const QRect r(control->mapTo(widget(), QPoint(0, 0)), control->size());
+        RevealAlong(horizontalScrollBar(), r.left(), r.width(), viewport()->width());
+        RevealAlong(verticalScrollBar(), r.top(), r.height(), viewport()->height());
+    }
+    static void RevealAlong(QScrollBar* bar, int start, int length, int view)
+    {
+        const int room = std::clamp((view - length) / 2, 0, 10);
+        if (start - room < bar->value() || length > view)
+            bar->setValue(start - room);
+        else if (start + length + room > bar->value() + view)
+            bar->setValue(start + length + room - view);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -212,8 +246,219 @@ protected:
 
 } // namespace
 
+namespace {
+
+// The focus policies a choice's buttons had as made; the choice takes Tab away from all but one.
+constexpr char kMadeFocusPolicy[] = "glimtMadeFocusPolicy";
+
+// Whether `button` is one of a choice: checkable, and unchecked when another is checked.
+bool IsChoiceButton(const QAbstractButton* button)
+{
+    if (!button->isCheckable())
+        return false;
+    if (const QButtonGroup* group = button->group())
+        return group->exclusive();
+    return button->autoExclusive();
+}
+
+// The buttons of the choice that `button` belongs to.
+QList<QAbstractButton*> ChoiceOf(QAbstractButton* button)
+{
+    if (QButtonGroup* group = button->group())
+        return group->buttons();
+    QList<QAbstractButton*> buttons;
+    if (QWidget* parent = button->parentWidget())
+        for (QAbstractButton* b : parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            if (!b->group() && b->autoExclusive() && b->isCheckable())
+                buttons << b;
+    return buttons;
+}
+
+Qt::FocusPolicy MadeFocusPolicy(const QAbstractButton* button)
+{
+    return Qt::FocusPolicy(button->property(kMadeFocusPolicy).toInt());
+}
+
+// Tab enters the choice of `button` on its checked button, or on its first usable one while
+// none is checked; the others of the choice are no stops of their own (the arrow keys move
+// within the choice).
+void EnterChoiceOnChecked(QAbstractButton* button)
+{
+    const QList<QAbstractButton*> buttons = ChoiceOf(button);
+    QAbstractButton* entry = nullptr;
+    for (QAbstractButton* b : buttons)
+        if (!entry && b->isChecked() && b->isEnabled())
+            entry = b;
+    for (QAbstractButton* b : buttons)
+        if (!entry && b->isEnabled() && !b->isHidden())
+            entry = b;
+    for (QAbstractButton* b : buttons) {
+        const Qt::FocusPolicy made = MadeFocusPolicy(b);
+        if (made & Qt::TabFocus)
+            b->setFocusPolicy(b == entry ? made : Qt::FocusPolicy(made & ~Qt::TabFocus));
+    }
+}
+
+// Whether Tab stops at `w`: a control of its own that Tab reaches, or a button of a choice
+// (whichever button of it Tab reaches at the time).
+bool IsTabStop(const QWidget* w)
+{
+    if (w->focusProxy())
+        return false;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && IsChoiceButton(b))
+        return MadeFocusPolicy(b) & Qt::TabFocus;
+    return w->focusPolicy() & Qt::TabFocus;
+}
+
+void CollectTabStops(QWidget* w, QList<QWidget*>& stops, QSet<const QWidget*>& seen);
+
+// The stops of the widgets and layouts that `layout` places, top to bottom, left to right.
+void CollectTabStops(QLayout* layout, QList<QWidget*>& stops, QSet<const QWidget*>& seen)
+{
+    struct Placed {
+        QLayoutItem* item;
+        int row = 0;
+        int column = 0;
+    };
+    std::vector<Placed> items;
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        Placed placed{layout->itemAt(i)};
+        int rows = 0, columns = 0;
+        if (grid)
+            grid->getItemPosition(i, &placed.row, &placed.column, &rows, &columns);
+        items.push_back(placed);
+    }
+    // A grid lists its cells in the order they were filled; they are read row by row.
+    std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
+    if (auto* box = qobject_cast<QBoxLayout*>(layout))
+        if (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop)
+            std::reverse(items.begin(), items.end());
+    for (const Placed& placed : items) {
+        if (QWidget* w = placed.item->widget())
+            CollectTabStops(w, stops, seen);
+        else if (QLayout* inner = placed.item->layout())
+            CollectTabStops(inner, stops, seen);
+    }
+}
+
+// `w` and then what it holds: what its layout places, in the layout's order, then the children
+// that no layout places (the parts of a control, widgets placed by hand) from top to bottom and
+// from left to right.
+void CollectTabStops(QWidget* w, QList<QWidget*>& stops, QSet<const QWidget*>& seen)
+{
+    if (seen.contains(w))
+        return;
+    seen.insert(w);
+    if (IsTabStop(w))
+        stops << w;
+    if (QLayout* layout = w->layout())
+        CollectTabStops(layout, stops, seen);
+    QList<QWidget*> rest;
+    for (QObject* child : w->children())
+        if (auto* c = qobject_cast<QWidget*>(child); c && !c->isWindow() && !seen.contains(c))
+            rest << c;
+    std::stable_sort(rest.begin(), rest.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    for (QWidget* c : rest)
+        CollectTabStops(c, stops, seen);
+}
+
+// The keyboard of one dialog; see SetUpDialogFocus.
+class TDialogFocus : public QObject {
+public:
+    explicit TDialogFocus(QDialog* dialog) : QObject(dialog), m_dialog(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // After the dialog's own showing, which may enable or fill its controls, and before the
+        // window is activated, which gives the focus to the control chosen here.
+        if (watched == m_dialog && event->type() == QEvent::ShowToParent)
+            Arrange();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Arrange()
+    {
+        const QList<QAbstractButton*> buttons = m_dialog->findChildren<QAbstractButton*>();
+        QList<QAbstractButton*> choices;
+        for (QAbstractButton* b : buttons) {
+            if (!IsChoiceButton(b))
+                continue;
+            choices << b;
+            if (!b->property(kMadeFocusPolicy).isValid()) {
+                b->setProperty(kMadeFocusPolicy, int(b->focusPolicy()));
+                // Another button of the choice checked, by the user or by the dialog.
+                connect(b, &QAbstractButton::toggled, b, [b](bool checked) {
+                    if (checked)
+                        EnterChoiceOnChecked(b);
+                });
+            }
+            // Each button takes its place in the order of Tab, whichever of them Tab reaches.
+            b->setFocusPolicy(MadeFocusPolicy(b));
+        }
+
+        QList<QWidget*> stops;
+        QSet<const QWidget*> seen;
+        CollectTabStops(m_dialog, stops, seen);
+        for (qsizetype i = 1; i < stops.size(); ++i)
+            QWidget::setTabOrder(stops[i - 1], stops[i]);
+        for (QAbstractButton* b : choices)
+            EnterChoiceOnChecked(b);
+
+        QWidget* first = nullptr;
+        for (QWidget* w : stops) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())
+                continue;
+            // The tab bar of a dialog of pages lies above the first control of the page.
+            if (qobject_cast<QTabBar*>(w))
+                continue;
+            first = w;
+            break;
+        }
+        if (!first)
+            return;
+        first->setFocus(Qt::TabFocusReason);
+        // A text the dialog keeps from its last use is replaced by what the user types.
+        if (auto* edit = qobject_cast<QLineEdit*>(first))
+            edit->selectAll();
+        else if (auto* combo = qobject_cast<QComboBox*>(first); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+    }
+
+    QDialog* m_dialog;
+};
+
+} // namespace
+
+void SetUpDialogFocus(QDialog* dialog)
+{
+    constexpr char kSetUp[] = "glimtDialogFocus";
+    if (dialog->property(kSetUp).toBool())
+        return;
+    dialog->setProperty(kSetUp, true);
+    new TDialogFocus(dialog);
+}
+
+bool TypesNonDigit(const QKeyEvent& key)
+{
+    // With Ctrl (or the command key) a letter is a command of the box, not typing.
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); });
+}
+
 QVBoxLayout* MakeDialogLayout(QDialog* dialog, TDialogHeader* header, QSize least, TDialogSizing sizing)
 {
+    SetUpDialogFocus(dialog);
     auto* outer = new TDialogLayout(dialog, least);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -414,14 +659,7 @@ bool TSizeChoice::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_controls.edtWidth && watched != m_controls.edtHeight)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool digit = text.size() == 1 && text.at(0).isDigit();
-        const int k = key->key();
-        const bool editing = k == Qt::Key_Backspace || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Delete
-            || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter
-            || k == Qt::Key_Escape || k == Qt::Key_Home || k == Qt::Key_End;
-        if (!digit && !editing)
+        if (TypesNonDigit(*static_cast<QKeyEvent*>(event)))
             return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
         static_cast<QLineEdit*>(watched)->selectAll();

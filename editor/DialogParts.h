@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QDialog;
+class QKeyEvent;
 class QPushButton;
 class QFrame;
 class QLabel;
@@ -60,9 +61,23 @@ enum class TDialogSizing {
 // them, then the button rows that AddButtonRow adds to that layout. The dialog takes its size
 // from its contents, so that it grows with its texts (a translation) and its font, and is
 // never smaller than `least` (its designed client size); but it never grows beyond the room
-// its screen leaves: its controls then scroll, between the header and the buttons.
+// its screen leaves: its controls then scroll, between the header and the buttons, and a
+// control that takes the focus is scrolled into view. The scrolling part itself takes no focus.
+// The dialog's keyboard is set up by SetUpDialogFocus.
 QVBoxLayout* MakeDialogLayout(QDialog* dialog, TDialogHeader* header, QSize least = {},
                               TDialogSizing sizing = TDialogSizing::Fixed);
+// The keyboard of a dialog, as on any desktop. Each time the dialog is shown, Tab and
+// Shift+Tab follow its layout (top to bottom, left to right; a control's own parts in their
+// places), and the dialog opens with the focus on its first control (a tab bar above the
+// controls excepted), with the text of a line edit selected so that typing replaces it. A
+// choice (radio buttons, or buttons of an exclusive group) is one stop, entered on its
+// checked button. MakeDialogLayout sets this up; a dialog laid out otherwise calls it itself.
+void SetUpDialogFocus(QDialog* dialog);
+
+// Whether `key` types a character other than a digit: what the number boxes refuse. The keys
+// that edit a text box (select all, copy, paste, undo, the cursor keys) are not typing.
+bool TypesNonDigit(const QKeyEvent& key);
+
 // A new designed size for a dialog laid out by MakeDialogLayout (for one that shows or hides
 // a part of itself).
 void SetDialogLeastSize(QDialog* dialog, QSize least);
@@ -124,7 +139,8 @@ public:
     void edtHeightChange();
 
 protected:
-    // The edits take only digits and editing keys, and select their whole text on a click.
+    // The edits refuse typed characters other than digits, and select their whole text on a
+    // click.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

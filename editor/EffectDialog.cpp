@@ -48,6 +48,8 @@ TEffectDialog::TEffectDialog(QWidget* parent, const char* formName, const QStrin
     layout->addWidget(grpPreview, 1);
 
     MakeOkCancelButtons(this, btnOK, btnCancel);
+    // Drawn as the button Enter presses.
+    btnOK->setDefault(true);
     AddButtonRow(layout, {btnOK, btnCancel});
 
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });

@@ -1,5 +1,6 @@
 #include "editor/formChangepal.h"
 
+#include "editor/DialogParts.h"
 #include "engine/Settings.h"
 
 TfrmChangePal::TfrmChangePal(QWidget* parent)
@@ -12,4 +13,5 @@ TfrmChangePal::TfrmChangePal(QWidget* parent)
     rbChange = rbFirst;
     rbNotChange = rbSecond;
     btnOK = OKButton;
+    glimt::SetUpDialogFocus(this);
 }

@@ -100,6 +100,8 @@ TfrmFrames::TfrmFrames(QWidget* parent) : QDialog(parent)
     cbOverimpose->setObjectName(QStringLiteral("cbOverimpose"));
     cbOverimpose->setChecked(true);
     glimt::MakeOkCancelButtons(this, btnOK, btnCancel);
+    // Drawn as the button Enter presses.
+    btnOK->setDefault(true);
     layout->addWidget(Thumbnails, 1);
     QHBoxLayout* bottom = glimt::AddButtonRow(layout, {btnOK, btnCancel});
     bottom->setContentsMargins(10, 8, 10, 8);

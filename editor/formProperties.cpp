@@ -117,6 +117,8 @@ TfrmProperties::TfrmProperties(QWidget* parent) : QDialog(parent)
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setMinimumHeight(96);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
+    // A list to read, scrolled with the mouse wheel: OK is the dialog's only control.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rowsHost = new QWidget;
     ScrollBox1->setWidget(m_rowsHost);

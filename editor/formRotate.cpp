@@ -85,12 +85,15 @@ TfrmRotate::TfrmRotate(QWidget* parent) : QDialog(parent)
     SpinButton1 = new QWidget(this);
     SpinButton1->setObjectName(QStringLiteral("SpinButton1"));
     SpinButton1->setFixedSize(16, 22);
+    // The angle and its arrows are one stop: the arrow keys in the angle step it as the arrows do.
     auto* up = new QToolButton(SpinButton1);
     up->setArrowType(Qt::UpArrow);
     up->setGeometry(0, 0, 16, 11);
+    up->setFocusPolicy(Qt::NoFocus);
     auto* down = new QToolButton(SpinButton1);
     down->setArrowType(Qt::DownArrow);
     down->setGeometry(0, 11, 16, 11);
+    down->setFocusPolicy(Qt::NoFocus);
 
     lblCenter = Make<QLabel>(this, "lblCenter", QStringLiteral("Center"));
     pnlCenter = new QFrame(this);
@@ -288,13 +291,15 @@ void TfrmRotate::pbCenterMouseDown(Qt::MouseButton button, QPoint at, QPoint cur
 bool TfrmRotate::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool digit = text.size() == 1 && text.at(0).isDigit();
-        const int k = key->key();
-        const bool editing = k == Qt::Key_Backspace || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Tab
-            || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape;
-        return !digit && !editing;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            if (key->key() == Qt::Key_Up)
+                SpinButton1UpClick();
+            else
+                SpinButton1DownClick();
+            return true;
+        }
+        return glimt::TypesNonDigit(*key);
     }
     if (watched != pbCenter && watched != spCenter)
         return QDialog::eventFilter(watched, event);

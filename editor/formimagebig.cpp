@@ -1,5 +1,6 @@
 #include "editor/formimagebig.h"
 
+#include "editor/DialogParts.h"
 #include "engine/Settings.h"
 
 TfrmImageBig::TfrmImageBig(QWidget* parent)
@@ -11,4 +12,5 @@ TfrmImageBig::TfrmImageBig(QWidget* parent)
     rbResize = rbFirst;
     rbCrop = rbSecond;
     Button1 = OKButton;
+    glimt::SetUpDialogFocus(this);
 }

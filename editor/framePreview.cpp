@@ -51,6 +51,8 @@ Tpreview::Tpreview(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     ScrollBox1 = new TMyScrollBox(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    // The picture is panned with the mouse; the box is no stop of the keyboard.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(ScrollBox1);
     ScrollBox1->viewport()->setAutoFillBackground(true);
     ScrollBox1->viewport()->installEventFilter(this);

@@ -153,6 +153,8 @@ TfrmBatch::TfrmBatch(QWidget* parent) : QDialog(parent)
     ProgressBar1->setFixedWidth(400);
     ProgressBar1->hide();
     glimt::MakeOkCancelButtons(this, btnOK, btnCancel);
+    // Drawn as the button Enter presses (OK, then Stop).
+    btnOK->setDefault(true);
     glimt::AddButtonRow(layout, {btnOK, btnCancel})->insertWidget(0, ProgressBar1);
 
     connect(rbIconImage, &QRadioButton::clicked, this, &TfrmBatch::rbIconImageClick);

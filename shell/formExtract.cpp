@@ -41,6 +41,8 @@ TfrmExtract::TfrmExtract(TfrmMain* main) : QDialog(main), m_main(main)
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     btnExtract = glimt::MakeDialogButton(Panel1, "btnExtract", QStringLiteral("Extract"));
+    // Drawn as the button Enter presses.
+    btnExtract->setDefault(true);
     btnCancel = glimt::MakeDialogButton(Panel1, "btnCancel", QStringLiteral("Cancel"));
     auto* buttons = new QVBoxLayout(Panel1);
     buttons->setContentsMargins(10, 8, 10, 8);

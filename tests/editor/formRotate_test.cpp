@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The turned copy is shown in a preview frame: at its real size, and panned by dragging it
@@ -82,5 +85,45 @@ TEST(TfrmRotate, ThePreviewOfAPalettedImageShowsWhatOkGivesUnderEverySetting)
             EXPECT_EQ(shown, rendered);
             dialog.hide();
         }
+    }
+}
+
+// The angle box refuses typed characters other than digits, but not the keys that edit it; the
+// arrow keys in it step the angle as its arrow buttons do, which are no stops of their own.
+TEST(TfrmRotate, TheAngleTakesItsEditingKeysAndStepsWithTheArrowKeys)
+{
+    glimt::test::EffectDialogEnv env(TmyImagePal(3, 2, 32));
+    TfrmRotate dialog;
+    for (QToolButton* arrow : dialog.SpinButton1->findChildren<QToolButton*>())
+        EXPECT_EQ(arrow->focusPolicy(), Qt::NoFocus);
+    const struct {
+        const char* name;
+        const char* start;
+        std::function<void(QLineEdit*)> keys;
+        const char* angle;
+    } rows[] = {
+        {"digits are typed, others refused", "", [](QLineEdit* e) { QTest::keyClicks(e, QStringLiteral("4-a 5")); }, "45"},
+        {"select all, then type over", "120",
+         [](QLineEdit* e) {
+             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(e, QStringLiteral("30"));
+         },
+         "30"},
+        {"Home and Delete", "90",
+         [](QLineEdit* e) {
+             QTest::keyClick(e, Qt::Key_Home);
+             QTest::keyClick(e, Qt::Key_Delete);
+         },
+         "0"},
+        {"Up steps up", "45", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Up); }, "46"},
+        {"Down steps down", "45", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Down); }, "44"},
+        {"Down stays at 0", "0", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Down); }, "0"},
+        {"Up stays at 359", "359", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Up); }, "359"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialog.Edit1->setText(QString::fromLatin1(row.start));
+        row.keys(dialog.Edit1);
+        EXPECT_EQ(dialog.Edit1->text().toStdString(), row.angle);
     }
 }

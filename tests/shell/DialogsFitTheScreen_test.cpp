@@ -23,6 +23,7 @@
 #include "shell/formExtract.h"
 #include "shell/formMain.h"
 #include "shell/formOptions.h"
+#include "tests/shell/DialogView.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/WaitFor.h"
 
@@ -35,29 +36,12 @@
 
 namespace {
 
-// The part of `w` that the widgets around it and its window leave in view, in the window's
-// coordinates.
-QRect InView(const QWidget* w)
-{
-    const QWidget* window = w->window();
-    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
-        if (p == window)
-            break;
-    }
-    return r;
-}
+using glimt::test::InView;
 
 // Whether `w` lies in the scrolling part of a scroll area.
 bool Scrolls(const QWidget* w)
 {
-    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
-        const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
-        if (area && area->viewport() == p)
-            return true;
-    }
-    return false;
+    return glimt::test::ScrollingViewport(w) != nullptr;
 }
 
 using DialogsFitTheScreen = glimt::test::MainWindowFixture;
