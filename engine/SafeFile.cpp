@@ -455,13 +455,12 @@ QByteArray TemporaryName()
     return name + ".tmp";
 }
 
+// Asked of every name in a folder at every write: it looks at the bytes where they lie.
 bool IsTemporaryName(const char* name)
 {
-    const QByteArray n(name);
-    if (n.size() != 19 || !n.startsWith(".glimt-") || !n.endsWith(".tmp"))
+    if (std::strncmp(name, ".glimt-", 7) != 0 || std::strlen(name) != 19 || std::strcmp(name + 15, ".tmp") != 0)
         return false;
-    return std::all_of(n.begin() + 7, n.begin() + 15,
-                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+    return std::all_of(name + 7, name + 15, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
 // Removes the temporaries that writes cut short (a killed program, a power loss) left in the
