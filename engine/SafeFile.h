@@ -116,7 +116,8 @@ private:
 //
 // Two kinds of file keep their inode instead: a file with further hard links, which a new file
 // in its place would split from its other names, and a file whose owner or group a new file
-// cannot be given (another user's file in a folder the user may write). Its old content is
+// cannot be given (another user's file in a folder the user may write; the system clears its
+// set-user-ID bit then, as at every write by another user). Its old content is
 // first copied to a backup beside it (BackupFileName), flushed, then the file is overwritten in
 // place and flushed, and the backup removed; a write that fails midway is undone from the
 // backup. A backup of an earlier write that did not finish is never replaced or removed while
@@ -127,7 +128,8 @@ private:
 // Every write first removes the temporaries that earlier writes cut short left in the folder.
 // A write holds a lock on each of its temporaries and backups for as long as it works on them,
 // so that one in use by a running write, of this process or another, is never taken for a
-// leftover.
+// leftover. (Where the file system has no locks, no temporary can be told from one in use,
+// and none is removed.)
 //
 // What a program killed at each step of a write leaves (the steps are those of WriteStep):
 //
@@ -141,15 +143,18 @@ private:
 //       (part of it, or all) under a temporary name, which the next write in the folder removes
 //     at Replaced and later: the new file, nothing else
 //   in place (several links, or an owner or group that a new file cannot be given):
-//     while writing the backup: the old file, and on the named way part of the old content
-//       under a temporary name, which the next write in the folder removes
+//     while writing and naming the backup: the old file, and on the named way (or where the
+//       backup takes the name of an equal one) the old content, part of it or all, under a
+//       temporary name, which the next write in the folder removes
 //     at BackupWritten: the old file, and the backup holding the same; it is not reported,
 //       and the next write of the file removes it
 //     while overwriting, at Overwritten: the file torn (the new content's start over the old
 //       content), and the backup holding the whole old content
 //     at OverwriteSynced: the new file, and the backup holding the old content
-//   The last two leave a backup that differs from the file: UnfinishedSaveBackups reports it
-//   and it stays until the user removes it.
+//     at Restoring and while a failed overwrite is undone: as while overwriting
+//     once the backup is removed: the new file, nothing else
+//   Overwriting, OverwriteSynced and Restoring leave a backup that differs from the file:
+//   UnfinishedSaveBackups reports it, and it stays until the user removes it.
 //
 // On any failure the old file is left exactly as it was, no temporary file stays behind, and
 // glimt::FileError is thrown whose text names the file and the system's reason ("No space left
