@@ -30,10 +30,8 @@ namespace {
 void OfferUnfinishedSaveBackups(TfrmMain& main, const QString& path)
 {
     for (const QString& backup : glimt::UnfinishedSaveBackups(path)) {
-        if (glimt::UserDialogs().YesNo(glimt::MsgS("msgUnfinishedSave",
-                "An earlier save of this file did not finish, so the file may be damaged. Its content from before "
-                "that save is kept in %s1. Open that copy?",
-                glimt::DisplayFileName(backup))))
+        const QString question = glimt::MsgS("msgUnfinishedSave", "An earlier save of this file did not finish, so the file may be damaged. Its content from before that save is kept in %s1. Open that copy?", glimt::DisplayFileName(backup));
+        if (glimt::UserDialogs().YesNo(question))
             main.OpenDocumentFile(backup);
     }
 }
@@ -208,10 +206,7 @@ bool TfrmMain::WriteActiveIcon(const QString& path)
     }
     // The save leaves such a backup where it is: the user hears where it lies.
     for (const QString& backup : glimt::UnfinishedSaveBackups(path)) {
-        glimt::UserDialogs().Warning(glimt::MsgS("msgUnfinishedSaveKept",
-            "The file is saved. An earlier save of it did not finish: its content from before that save is still "
-            "kept in %s1, until you remove that file.",
-            glimt::DisplayFileName(backup)));
+        glimt::UserDialogs().Warning(glimt::MsgS("msgUnfinishedSaveKept", "The file is saved. An earlier save of it did not finish: its content from before that save is still kept in %s1, until you remove that file.", glimt::DisplayFileName(backup)));
     }
     return true;
 }
