@@ -13,7 +13,9 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -204,6 +206,10 @@ QString SystemReason(int error)
 // been changed then, and the write starts again through a named temporary.
 struct NoUnnamedFiles {};
 
+// Thrown where a new file cannot be given the old one's owner and group; nothing has been
+// changed then, and the file is overwritten in place instead.
+struct IdentityNotKept {};
+
 // A file descriptor closed with the object.
 class Descriptor {
 public:
@@ -257,8 +263,9 @@ void SplitPath(const QByteArray& path, QByteArray& folder, QByteArray& name)
 
 // Opens the folder of `path` and looks at what the name holds now. A symbolic link is followed
 // to the file it names (a dangling one to the place it names): the link stays a link and its
-// target gets the new content.
-void FindTarget(const QString& path, Target& target)
+// target gets the new content. For a write, anything but a regular file the user may write is
+// refused; for a look, anything but a regular file counts as no file.
+void FindTarget(const QString& path, Target& target, bool forWriting = true)
 {
     QByteArray file = FileNameBytes(path);
     for (int hops = 0;; ++hops) {
@@ -274,6 +281,11 @@ void FindTarget(const QString& path, Target& target)
             if (errno != ENOENT)
                 FailCreate(path, SystemReason(errno));
             target.exists = false;
+            return;
+        }
+        if (!S_ISLNK(st.st_mode) && !forWriting) {
+            target.exists = S_ISREG(st.st_mode);
+            target.old = st;
             return;
         }
         if (!S_ISLNK(st.st_mode)) {
@@ -300,10 +312,41 @@ void FindTarget(const QString& path, Target& target)
     }
 }
 
-// The path of a file of the target's folder in the text of messages.
+// The path of a file of the target's folder: as the program keeps names, and as people read it.
+QString FileInFolder(const Target& target, const QByteArray& name)
+{
+    return FileNameFromBytes(target.folderPath == "/" ? '/' + name : target.folderPath + '/' + name);
+}
+
 QString PathInFolder(const Target& target, const QByteArray& name)
 {
-    return DisplayFileName(FileNameFromBytes(target.folderPath == "/" ? '/' + name : target.folderPath + '/' + name));
+    return DisplayFileName(FileInFolder(target, name));
+}
+
+// Takes a lock on the open file `fd` without waiting: LOCK_EX marks a file that a running
+// write works on, LOCK_SH asks whether one does. 0, or the system's error: EWOULDBLOCK while a
+// write holds it, others where the file system has no locks.
+int Lock(int fd, int how)
+{
+    while (::flock(fd, how | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// True while `name` in `folder` names the open file `fd`.
+bool Names(int folder, const QByteArray& name, int fd)
+{
+    struct stat named {}, open {};
+    return ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0
+           && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Opens the file `name` of `folder` for reading, without following a link or waiting.
+int OpenToLookAt(int folder, const QByteArray& name)
+{
+    return ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
 // Writes all of [data, data + size) at `offset`; 0, or the system's error.
@@ -323,6 +366,23 @@ int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset)
         offset += n;
     }
     return 0;
+}
+
+// Reads up to `size` bytes at `offset`; the number read (fewer at the file's end), or -1.
+ssize_t ReadAllAt(int fd, char* data, std::size_t size, off_t offset)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, data + got, size - got, offset + off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += std::size_t(n);
+    }
+    return ssize_t(got);
 }
 
 // Writes every byte into the empty file `fd` and flushes it to the disk; throws with the
@@ -356,6 +416,25 @@ int CopyContent(int from, int to, off_t size)
     return 0;
 }
 
+// True when the open files `a` and `b` hold the same bytes; false also when either cannot be
+// read.
+bool SameContent(int a, int b)
+{
+    struct stat sa {}, sb {};
+    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size)
+        return false;
+    constexpr std::size_t chunk = std::size_t(1) << 16;
+    QByteArray x(qsizetype(chunk), Qt::Uninitialized), y(qsizetype(chunk), Qt::Uninitialized);
+    for (off_t at = 0; at < sa.st_size;) {
+        const auto want = std::size_t(std::min<off_t>(sa.st_size - at, off_t(chunk)));
+        const ssize_t n = ReadAllAt(a, x.data(), want, at);
+        if (n <= 0 || ReadAllAt(b, y.data(), std::size_t(n), at) != n || std::memcmp(x.constData(), y.constData(), std::size_t(n)) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
 // Flushes the folder's names to the disk; 0, or the system's error. (Some file systems cannot
 // flush a folder and say so; they keep their names their own way.)
 int SyncFolder(const Target& target)
@@ -365,20 +444,64 @@ int SyncFolder(const Target& target)
     return 0;
 }
 
-// A short name for the new content beside the old file, whatever the length of the old name.
+// A short name for a temporary file beside the old file, whatever the length of the old name:
+// ".glimt-", eight letters or digits, ".tmp".
 QByteArray TemporaryName()
 {
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray name = QByteArrayLiteral(".glimt-");
     for (int i = 0; i < 8; ++i)
         name += digits[QRandomGenerator::global()->bounded(int(sizeof digits - 1))];
-    return name;
+    return name + ".tmp";
+}
+
+// Asked of every name in a folder at every write: it looks at the bytes where they lie.
+bool IsTemporaryName(const char* name)
+{
+    if (std::strncmp(name, ".glimt-", 7) != 0 || std::strlen(name) != 19 || std::strcmp(name + 15, ".tmp") != 0)
+        return false;
+    return std::all_of(name + 7, name + 15, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// Removes the temporaries that writes cut short (a killed program, a power loss) left in the
+// target's folder. A temporary that a running write holds is locked and stays; so does
+// anything under such a name that is not a plain file, and everything where the file system
+// has no locks to tell them apart. Whatever fails only leaves a leftover where it was.
+void RemoveLeftovers(const Target& target)
+{
+    const int folder = target.folder.Get();
+    // A listing of its own: the folder's descriptor keeps its position for no one else.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsTemporaryName(entry->d_name))
+            names << QByteArray(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : names) {
+        const Descriptor file(OpenToLookAt(folder, name));
+        struct stat st {};
+        if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+            continue;
+        // Held while it is removed: a write that made it a moment ago and has not locked it yet
+        // finds it locked, or no longer under its name, and takes another.
+        if (Lock(file.Get(), LOCK_SH) == 0 && Names(folder, name, file.Get()))
+            ::unlinkat(folder, name.constData(), 0);
+    }
 }
 
 // A new file in the target's folder, not yet under a name of its own: unnamed where the file
 // system offers unnamed files, so that a write cut short (a full disk, a killed program) leaves
 // no file behind at all; else under a short temporary name, which goes with the object unless
-// the file has been given its name.
+// the file has been given its name. The file is locked while the object lives, so that no other
+// write takes it for a leftover.
 class NewFile {
 public:
     // Throws NoUnnamedFiles, or glimt::FileError when no named file can be made either.
@@ -390,24 +513,36 @@ public:
             m_fd.Reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
             if (m_fd.Get() < 0)
                 throw NoUnnamedFiles{};
+            Lock(m_fd.Get(), LOCK_EX); // no one else can reach it yet
             return;
         }
-        for (int attempt = 0; m_fd.Get() < 0; ++attempt) {
+        for (int attempt = 0;; ++attempt) {
+            if (attempt > 100)
+                FailToMake(target, path, EEXIST);
             const QByteArray temp = TemporaryName();
             m_fd.Reset(::openat(folder, temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-            if (m_fd.Get() >= 0)
+            if (m_fd.Get() < 0) {
+                if (errno != EEXIST)
+                    FailToMake(target, path, errno);
+                continue;
+            }
+            // Between its making and its lock another write may have taken it for a leftover:
+            // that write holds it and removes it, and this one takes another name.
+            if (Lock(m_fd.Get(), LOCK_EX) != EWOULDBLOCK && Names(folder, temp, m_fd.Get())) {
                 m_temp = temp;
-            else if (errno != EEXIST || attempt >= 100)
-                FailToMake(target, path, errno);
+                return;
+            }
+            m_fd.Reset();
         }
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
     ~NewFile()
     {
-        m_fd.Reset();
+        // Removed while still locked, so that no other write meanwhile takes it for a leftover.
         if (!m_temp.isEmpty())
             ::unlinkat(m_target.folder.Get(), m_temp.constData(), 0);
+        m_fd.Reset();
     }
 
     int Fd() const { return m_fd.Get(); }
@@ -432,6 +567,8 @@ public:
                 else if (attempt >= 100)
                     FailWrite(path, SystemReason(EEXIST));
             }
+            if (const int error = Step(WriteStep::Linked))
+                FailWrite(path, SystemReason(error));
         }
         if (::renameat(folder, m_temp.constData(), folder, name.constData()) != 0)
             FailWrite(path, SystemReason(errno));
@@ -460,66 +597,131 @@ QByteArray OldFileName(const Target& target)
     return target.folderPath + '/' + target.name;
 }
 
-// Copies the old file's extended attributes (its ACL among them) to the new file `fd`.
-void CopyAttributes(int fd, const Target& target, const QString& path)
-{
-    const QByteArray old = OldFileName(target);
-    const QString unreadable = QStringLiteral("its extended attributes could not be read");
-    QByteArray names;
-    for (;;) {
-        const ssize_t size = ::llistxattr(old.constData(), nullptr, 0);
-        if (size < 0 && errno == ENOTSUP)
-            return; // a file system without them
-        if (size < 0)
-            FailWrite(path, SystemReason(errno), unreadable);
-        names.resize(qsizetype(size));
-        const ssize_t got = size > 0 ? ::llistxattr(old.constData(), names.data(), std::size_t(size)) : 0;
-        if (got >= 0) {
-            names.truncate(qsizetype(got));
-            break;
-        }
-        if (errno != ERANGE) // the list grew meanwhile: ask again
-            FailWrite(path, SystemReason(errno), unreadable);
-    }
-    for (const QByteArray& name : names.split('\0')) {
-        if (name.isEmpty())
-            continue;
-        QByteArray value;
-        bool gone = false;
+// The extended attributes of the file named `path` (a symbolic link not followed), or of the
+// open file `fd` where that is not negative.
+class Attributes {
+public:
+    Attributes(const QByteArray& path, int fd) : m_path(path), m_fd(fd) {}
+
+    // 0 with the names, or the system's error (ENOTSUP on a file system without them).
+    int Names(QList<QByteArray>& names) const
+    {
+        QByteArray list;
         for (;;) {
-            const ssize_t size = ::lgetxattr(old.constData(), name.constData(), nullptr, 0);
-            if (size < 0 && errno == ENODATA) {
-                gone = true;
+            const ssize_t size = List(nullptr, 0);
+            if (size < 0)
+                return errno;
+            list.resize(qsizetype(size));
+            const ssize_t got = size > 0 ? List(list.data(), std::size_t(size)) : 0;
+            if (got >= 0) {
+                list.truncate(qsizetype(got));
                 break;
             }
+            if (errno != ERANGE) // the list grew meanwhile: ask again
+                return errno;
+        }
+        names.clear();
+        for (const QByteArray& name : list.split('\0')) {
+            if (!name.isEmpty())
+                names << name;
+        }
+        return 0;
+    }
+
+    // 0 with the value, ENODATA where the file has no such attribute, or the system's error.
+    int Value(const QByteArray& name, QByteArray& value) const
+    {
+        for (;;) {
+            const ssize_t size = Get(name.constData(), nullptr, 0);
             if (size < 0)
-                FailWrite(path, SystemReason(errno), unreadable);
+                return errno;
             value.resize(qsizetype(size));
-            const ssize_t got = size > 0 ? ::lgetxattr(old.constData(), name.constData(), value.data(), std::size_t(size)) : 0;
+            const ssize_t got = size > 0 ? Get(name.constData(), value.data(), std::size_t(size)) : 0;
             if (got >= 0) {
                 value.truncate(qsizetype(got));
-                break;
+                return 0;
             }
             if (errno != ERANGE)
-                FailWrite(path, SystemReason(errno), unreadable);
+                return errno;
         }
-        if (gone || ::fsetxattr(fd, name.constData(), value.constData(), std::size_t(value.size()), 0) == 0)
+    }
+
+private:
+    ssize_t List(char* buffer, std::size_t size) const
+    {
+        return m_fd >= 0 ? ::flistxattr(m_fd, buffer, size) : ::llistxattr(m_path.constData(), buffer, size);
+    }
+    ssize_t Get(const char* name, void* buffer, std::size_t size) const
+    {
+        return m_fd >= 0 ? ::fgetxattr(m_fd, name, buffer, size) : ::lgetxattr(m_path.constData(), name, buffer, size);
+    }
+
+    QByteArray m_path;
+    int m_fd;
+};
+
+// Labels that the system manages (a security module's, the trusted ones): a new file gets its
+// own from the system, and they are copied only where the system lets the user set them.
+bool Managed(const QByteArray& name)
+{
+    return name.startsWith("security.") || name.startsWith("trusted.");
+}
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// Gives the new file `fd` exactly the old file's extended attributes (its ACL among them):
+// what the new file got from its folder (a default ACL, which becomes a new file's own) and
+// the old one did not have goes, and the old one's are copied.
+void CopyAttributes(int fd, const Target& target, const QString& path)
+{
+    const Attributes old(OldFileName(target), -1);
+    const Attributes made({}, fd);
+    const QString unreadable = QStringLiteral("its extended attributes could not be read");
+    QList<QByteArray> oldNames, newNames;
+    if (const int error = old.Names(oldNames)) {
+        if (error == ENOTSUP)
+            return; // a file system without them
+        FailWrite(path, SystemReason(error), unreadable);
+    }
+    if (const int error = made.Names(newNames))
+        FailWrite(path, SystemReason(error), unreadable);
+    for (const QByteArray& name : newNames) {
+        if (oldNames.contains(name) || Managed(name) || ::fremovexattr(fd, name.constData()) == 0 || errno == ENODATA)
             continue;
-        const int error = errno;
-        // Labels that the system manages (a security module's, the trusted ones) are left to
-        // the system where it does not let the user set them.
-        const bool managed = name.startsWith("security.") || name.startsWith("trusted.");
-        if (managed && (error == EPERM || error == EACCES || error == ENOTSUP))
+        FailWrite(path, SystemReason(errno), QStringLiteral("the attribute \"%1\" could not be removed").arg(QString::fromUtf8(name)));
+    }
+    for (const QByteArray& name : oldNames) {
+        QByteArray value;
+        const int error = old.Value(name, value);
+        if (error == ENODATA)
+            continue; // gone meanwhile
+        if (error != 0)
+            FailWrite(path, SystemReason(error), unreadable);
+        if (::fsetxattr(fd, name.constData(), value.constData(), std::size_t(value.size()), 0) == 0)
             continue;
-        FailWrite(path, SystemReason(error), QStringLiteral("the attribute \"%1\" could not be kept").arg(QString::fromUtf8(name)));
+        const int failed = errno;
+        if (Managed(name) && (failed == EPERM || failed == EACCES || failed == ENOTSUP))
+            continue;
+        FailWrite(path, SystemReason(failed), QStringLiteral("the attribute \"%1\" could not be kept").arg(QString::fromUtf8(name)));
     }
 }
 
-// Gives the new file `fd` what makes the old one the same file to the user: its owner where
-// the process may, its group where the user may, its extended attributes and its permissions.
-// A group that cannot be kept gets no more than others get, and no set-id bit survives the
-// loss of its owner or group. Every change is checked here, before the new file takes the old
-// one's place.
+// True when the new file `fd` has the old file's access ACL, entry for entry, or none where
+// the old one has none. (A mode change rewrites the ACL's mask, so this is asked last.)
+bool SameAcl(int fd, const Target& target)
+{
+    QByteArray was, now;
+    const int old = Attributes(OldFileName(target), -1).Value(kAccessAcl, was);
+    if (old == ENOTSUP || old == EOPNOTSUPP)
+        return true; // a file system without ACLs
+    const int made = Attributes({}, fd).Value(kAccessAcl, now);
+    return old == made && (old != 0 || was == now);
+}
+
+// Gives the new file `fd` what makes the old one the same file to the user: its owner and
+// group, its extended attributes and its permissions. Every change is checked here, before the
+// new file takes the old one's place. Throws IdentityNotKept where the owner or the group
+// cannot be given to it.
 void KeepIdentity(int fd, const Target& target, const QString& path)
 {
     const struct stat& old = target.old;
@@ -528,21 +730,20 @@ void KeepIdentity(int fd, const Target& target, const QString& path)
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         FailWrite(path, SystemReason(errno));
-    mode_t mode = old.st_mode & 07777;
-    if (now.st_uid != old.st_uid)
-        mode &= ~mode_t(S_ISUID);
-    if (now.st_gid != old.st_gid)
-        mode = (mode & ~mode_t(S_ISGID | S_IRWXG)) | ((mode & S_IRWXO) << 3);
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid)
+        throw IdentityNotKept{};
     // After the owner: a change of owner clears attributes such as file capabilities.
     CopyAttributes(fd, target, path);
     // After the attributes: an ACL sets the group bits, which the mode then narrows as the old
     // file's mode did.
+    const mode_t mode = old.st_mode & 07777;
+    const QString notKept = QStringLiteral("its permissions could not be kept");
     if (::fchmod(fd, mode) != 0)
-        FailWrite(path, SystemReason(errno), QStringLiteral("its permissions could not be kept"));
+        FailWrite(path, SystemReason(errno), notKept);
     if (::fstat(fd, &now) != 0)
         FailWrite(path, SystemReason(errno));
-    if ((now.st_mode & 07777) != mode)
-        FailWrite(path, SystemReason(EPERM), QStringLiteral("its permissions could not be kept"));
+    if ((now.st_mode & 07777) != mode || !SameAcl(fd, target))
+        FailWrite(path, SystemReason(EPERM), notKept);
 }
 
 // The usual way: the new content in a new file, which then takes the old one's place.
@@ -576,6 +777,51 @@ int NameMax(const Target& target)
     return n > 0 ? int(std::min<long>(n, 4096)) : 255;
 }
 
+// What lies under the backup names of the target's file.
+struct Backups {
+    // Backups of earlier writes that did not finish and hold other content than the file
+    // (or cannot be read): the user's to judge, never replaced or removed.
+    QList<QByteArray> differing;
+    // Backups that hold what the file holds: nothing is lost without them.
+    QList<QByteArray> equal;
+    // The first name a new backup may take (empty when none): free, or one of `equal`.
+    QByteArray free;
+};
+
+// Looks at every backup name of the target's file. What a running write holds, and anything
+// that is not a plain file, is neither free nor the program's to judge.
+Backups FindBackups(const Target& target)
+{
+    Backups backups;
+    const int folder = target.folder.Get();
+    const int nameMax = NameMax(target);
+    Descriptor file;
+    for (int index = 0; index < BackupNames; ++index) {
+        const QByteArray name = BackupFileName(target.name, nameMax, index);
+        struct stat st {};
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT && backups.free.isEmpty())
+                backups.free = name;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || st.st_nlink != 1)
+            continue;
+        const Descriptor backup(OpenToLookAt(folder, name));
+        if (backup.Get() >= 0 && Lock(backup.Get(), LOCK_SH) == EWOULDBLOCK)
+            continue;
+        if (file.Get() < 0)
+            file.Reset(OpenToLookAt(folder, target.name));
+        if (backup.Get() >= 0 && file.Get() >= 0 && SameContent(backup.Get(), file.Get())) {
+            backups.equal << name;
+            if (backups.free.isEmpty())
+                backups.free = name;
+        } else {
+            backups.differing << name;
+        }
+    }
+    return backups;
+}
+
 // Removes the backup when the object goes, unless told to keep it.
 class BackupName {
 public:
@@ -584,7 +830,8 @@ public:
     BackupName& operator=(const BackupName&) = delete;
     ~BackupName()
     {
-        // A backup that cannot be removed is harmless: the next write of the file replaces it.
+        // A backup that cannot be removed stays, and the next open or write of the file tells
+        // of it.
         if (!m_keep && ::unlinkat(m_target.folder.Get(), m_name.constData(), 0) == 0)
             SyncFolder(m_target);
     }
@@ -605,10 +852,13 @@ int Reserve(int fd, qsizetype size)
     return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL ? 0 : errno;
 }
 
-// The way for a file with several hard links, which a new file in its place would split from
-// its other names: the file itself is overwritten, with the complete old content kept in a
-// backup beside it until the new content is on the disk.
-void OverwriteKeepingLinks(const Target& target, const QByteArray& bytes, const QString& path, bool unnamed)
+// The way for a file that a new file in its place would change: one with several hard links,
+// which it would split from its other names, or one whose owner or group it could not be
+// given. The file itself is overwritten, with the complete old content kept in a backup beside
+// it until the new content is on the disk. The backup takes the name `backups.free`, which
+// leaves `backups.equal` if it was there.
+void OverwriteKeepingLinks(const Target& target, Backups& backups, const QByteArray& bytes, const QString& path,
+                           bool unnamed)
 {
     const int folder = target.folder.Get();
     Descriptor file(::openat(folder, target.name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
@@ -616,13 +866,14 @@ void OverwriteKeepingLinks(const Target& target, const QByteArray& bytes, const 
     if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0)
         FailWrite(path, SystemReason(errno));
 
-    // A backup left by a write that did not finish is replaced; anything else under its name
-    // is not the program's to replace.
-    const QByteArray name = BackupFileName(target.name, NameMax(target));
-    struct stat there {};
-    if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-        && (!S_ISREG(there.st_mode) || there.st_nlink != 1))
-        FailWrite(path, SystemReason(EEXIST), QStringLiteral("\"%1\" is in the way").arg(PathInFolder(target, name)));
+    const QByteArray name = backups.free;
+    if (name.isEmpty()) {
+        FailWrite(path, SystemReason(EEXIST),
+                  QStringLiteral("all %1 names for its backup, such as \"%2\", are taken")
+                      .arg(BackupNames)
+                      .arg(PathInFolder(target, BackupFileName(target.name, NameMax(target)))));
+    }
+    backups.equal.removeAll(name);
 
     NewFile backup(target, unnamed, 0600, path);
     int error = CopyContent(file.Get(), backup.Fd(), st.st_size);
@@ -671,20 +922,34 @@ void WriteFile(const QString& path, const QByteArray& bytes, bool unnamed)
 {
     Target target;
     FindTarget(path, target);
+    RemoveLeftovers(target);
+    Backups backups;
+    if (target.exists)
+        backups = FindBackups(target);
     const auto write = [&](bool way) {
-        if (target.exists && target.old.st_nlink > 1)
-            OverwriteKeepingLinks(target, bytes, path, way);
-        else
+        if (target.exists && target.old.st_nlink > 1) {
+            OverwriteKeepingLinks(target, backups, bytes, path, way);
+            return;
+        }
+        try {
             Replace(target, bytes, path, way);
+        } catch (const IdentityNotKept&) {
+            OverwriteKeepingLinks(target, backups, bytes, path, way);
+        }
     };
+    bool written = false;
     if (unnamed) {
         try {
             write(true);
-            return;
+            written = true;
         } catch (const NoUnnamedFiles&) {
         }
     }
-    write(false);
+    if (!written)
+        write(false);
+    // Backups of earlier writes that held what the file held until now lose nothing by going.
+    for (const QByteArray& name : backups.equal)
+        ::unlinkat(target.folder.Get(), name.constData(), 0);
 }
 
 } // namespace
@@ -699,11 +964,12 @@ void WriteFileThroughNamedTemporary(const QString& path, const QByteArray& bytes
     WriteFile(path, bytes, false);
 }
 
-QByteArray BackupFileName(const QByteArray& fileName, int nameMax)
+QByteArray BackupFileName(const QByteArray& fileName, int nameMax, int index)
 {
-    static constexpr char suffix[] = ".glimt-backup";
-    const qsizetype suffixLength = qsizetype(sizeof suffix - 1);
-    if (fileName.size() + suffixLength <= nameMax)
+    QByteArray suffix = QByteArrayLiteral(".glimt-backup");
+    if (index > 0)
+        suffix += '-' + QByteArray::number(index + 1);
+    if (fileName.size() + suffix.size() <= nameMax)
         return fileName + suffix;
     // Cut at a letter's boundary and marked by a checksum (FNV-1a) of the whole name, so that
     // long names that begin alike keep their backups apart.
@@ -713,10 +979,26 @@ QByteArray BackupFileName(const QByteArray& fileName, int nameMax)
         sum *= 16777619u;
     }
     const QByteArray mark = '~' + QByteArray::number(sum, 16).rightJustified(8, '0');
-    qsizetype keep = std::max<qsizetype>(0, nameMax - suffixLength - mark.size());
+    qsizetype keep = std::max<qsizetype>(0, nameMax - suffix.size() - mark.size());
     while (keep > 0 && (std::uint8_t(fileName[keep]) & 0xC0) == 0x80)
         --keep;
     return fileName.left(keep) + mark + suffix;
+}
+
+QStringList UnfinishedSaveBackups(const QString& path)
+{
+    Target target;
+    try {
+        FindTarget(path, target, false);
+    } catch (const FileError&) {
+        return {};
+    }
+    if (!target.exists)
+        return {};
+    QStringList found;
+    for (const QByteArray& name : FindBackups(target).differing)
+        found << FileInFolder(target, name);
+    return found;
 }
 
 WriteStepHook SetWriteStepHook(WriteStepHook hook)

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -103,20 +104,57 @@ private:
 
 // Replaces (or creates) `path` with `bytes` only once they are completely written and on the
 // disk: the new content goes to a file of its own in the same folder (unnamed where the file
-// system allows, else under a short temporary name), is flushed, and then takes the old file's
-// place in one step, after which the folder is flushed too. So every name the file system
-// accepts can be written, and a crash or power loss at any moment keeps either the old or the
-// new content.
+// system allows, else under a short temporary name ".glimt-XXXXXXXX.tmp"), is flushed, and then
+// takes the old file's place in one step, after which the folder is flushed too. So every name
+// the file system accepts can be written, and a crash or power loss at any moment keeps either
+// the old or the new content.
 //
-// The file keeps what makes it the same file to the user: a symbolic link is written through;
-// an existing file keeps its permissions, its extended attributes (ACLs among them), its group
-// where the user may give the new file that group and its owner where the process may (a
-// group that cannot be kept gives its members no more than others get). A file with further
-// hard links keeps its inode, so that every name shows the new content: its old content is
-// first copied to a backup beside it (BackupFileName), flushed, then the file is overwritten
-// in place and flushed, and the backup removed; a write that fails midway is undone from the
-// backup. After a crash in between, the backup holds the complete old content; the next write
-// of the file replaces that leftover.
+// The file stays the same file to the user: a symbolic link is written through; an existing
+// file keeps its owner, its group, its permissions and its extended attributes exactly. Its
+// ACL is the old file's, entry for entry, or none where it had none (whatever default ACL its
+// folder hands to new files), and is checked after it is set, as the permissions are.
+//
+// Two kinds of file keep their inode instead: a file with further hard links, which a new file
+// in its place would split from its other names, and a file whose owner or group a new file
+// cannot be given (another user's file in a folder the user may write; the system clears its
+// set-user-ID bit then, as at every write by another user). Its old content is
+// first copied to a backup beside it (BackupFileName), flushed, then the file is overwritten in
+// place and flushed, and the backup removed; a write that fails midway is undone from the
+// backup. A backup of an earlier write that did not finish is never replaced or removed while
+// it holds other content than the file: the write then takes the next backup name, and the
+// leftover stays for the user (UnfinishedSaveBackups finds it). One that holds what the file
+// holds loses nothing by going, and a write removes it.
+//
+// Every write first removes the temporaries that earlier writes cut short left in the folder.
+// A write holds a lock on each of its temporaries and backups for as long as it works on them,
+// so that one in use by a running write, of this process or another, is never taken for a
+// leftover. (Where the file system has no locks, no temporary can be told from one in use,
+// and none is removed.)
+//
+// What a program killed at each step of a write leaves (the steps are those of WriteStep):
+//
+//   usual way, unnamed new file (the file systems that offer them):
+//     while writing the new content, and at ContentWritten: the old file, nothing else
+//     (an existing name only) at Linked: the old file, and the complete new content under a
+//       temporary name, which the next write in the folder removes
+//     at Replaced and later: the new file, nothing else
+//   usual way, named temporary (network and FAT file systems):
+//     while writing the new content, and at ContentWritten: the old file, and the new content
+//       (part of it, or all) under a temporary name, which the next write in the folder removes
+//     at Replaced and later: the new file, nothing else
+//   in place (several links, or an owner or group that a new file cannot be given):
+//     while writing and naming the backup: the old file, and on the named way (or where the
+//       backup takes the name of an equal one) the old content, part of it or all, under a
+//       temporary name, which the next write in the folder removes
+//     at BackupWritten: the old file, and the backup holding the same; it is not reported,
+//       and the next write of the file removes it
+//     while overwriting, at Overwritten: the file torn (the new content's start over the old
+//       content), and the backup holding the whole old content
+//     at OverwriteSynced: the new file, and the backup holding the old content
+//     at Restoring and while a failed overwrite is undone: as while overwriting
+//     once the backup is removed: the new file, nothing else
+//   Overwriting, OverwriteSynced and Restoring leave a backup that differs from the file:
+//   UnfinishedSaveBackups reports it, and it stays until the user removes it.
 //
 // On any failure the old file is left exactly as it was, no temporary file stays behind, and
 // glimt::FileError is thrown whose text names the file and the system's reason ("No space left
@@ -130,18 +168,31 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // systems without unnamed files. For tests of that way.
 void WriteFileThroughNamedTemporary(const QString& path, const QByteArray& bytes);
 
+// The number of backup names a file has (BackupFileName's `index` runs below it).
+constexpr int BackupNames = 10;
+
 // The name (in the same folder) under which a write keeps the old content of the file named
-// `fileName` while it overwrites a file with several hard links: `fileName` followed by
-// ".glimt-backup", or, where that would be longer than `nameMax` bytes, the name cut short
+// `fileName` while it overwrites the file in place: `fileName` followed by ".glimt-backup",
+// for `index` 1 and up by ".glimt-backup-2" and so on (the names a write takes while earlier
+// backups lie there); where that would be longer than `nameMax` bytes, the name is cut short
 // and marked by a checksum of the whole name.
-QByteArray BackupFileName(const QByteArray& fileName, int nameMax = 255);
+QByteArray BackupFileName(const QByteArray& fileName, int nameMax = 255, int index = 0);
+
+// The backups beside the file `path` (a symbolic link followed) that earlier writes of it left
+// when they did not finish, and that hold other content than the file: after such a write the
+// file may be torn, and a backup holds its complete content from before. Backups that a running
+// write holds, and backups equal to the file, are left out. Empty when there are none, or when
+// the file cannot be looked at.
+QStringList UnfinishedSaveBackups(const QString& path);
 
 // The moments of a write at which a test may step in, to stop the process there as a crash
 // would, or to make the step that follows fail.
 enum class WriteStep {
     ContentWritten,  // the new content is complete and flushed, not yet under the file's name
+    Linked,          // (unnamed, over a name in use) the new file has a temporary name; it takes
+                     // its own next
     Replaced,        // the new content has taken the file's place; the folder is flushed next
-    BackupWritten,   // (several links) the backup holds the old content and is on the disk
+    BackupWritten,   // (in place) the backup holds the old content and is on the disk
     Overwritten,     // the new bytes lie over the file's start; it is cut and flushed next
     OverwriteSynced, // the file holds the new content on the disk; the backup is removed next
     Restoring,       // a failed overwrite is about to be undone from the backup

@@ -104,6 +104,8 @@ constexpr glimt::MessageText kMessages[] = {
     {"msgSuccessReason", "File created successfully"},
     {"msgTrauColAlpha", "True Color+Alpha"},
     {"msgTrueCol", "True Color"},
+    {"msgUnfinishedSave", "An earlier save of this file did not finish, so the file may be damaged. Its content from before that save is kept in %s1. Open that copy?"},
+    {"msgUnfinishedSaveKept", "The file is saved. An earlier save of it did not finish: its content from before that save is still kept in %s1, until you remove that file."},
     {"msgUnknown", "Unknown file type!"},
     {"msgUntitled", "Untitled"},
     {"msgWarning", "Warning: "},

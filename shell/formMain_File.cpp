@@ -8,6 +8,7 @@
 #include "engine/Errors.h"
 #include "engine/FileNames.h"
 #include "engine/MyIcoIO.h"
+#include "engine/SafeFile.h"
 #include "engine/Settings.h"
 #include "engine/TypeCheck.h"
 #include "engine/language.h"
@@ -20,6 +21,22 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+
+namespace {
+
+// Tells of each backup that an unfinished earlier save of `path` left beside it (the file may
+// be torn, and the backup holds its whole content from before), and opens the ones the user
+// asks for in windows of their own.
+void OfferUnfinishedSaveBackups(TfrmMain& main, const QString& path)
+{
+    for (const QString& backup : glimt::UnfinishedSaveBackups(path)) {
+        const QString question = glimt::MsgS("msgUnfinishedSave", "An earlier save of this file did not finish, so the file may be damaged. Its content from before that save is kept in %s1. Open that copy?", glimt::DisplayFileName(backup));
+        if (glimt::UserDialogs().YesNo(question))
+            main.OpenDocumentFile(backup);
+    }
+}
+
+} // namespace
 
 bool TfrmMain::OpenFileList(const QStringList& paths)
 {
@@ -110,12 +127,13 @@ bool TfrmMain::OpenIconFile(const QString& Path)
     } catch (const glimt::FileError& e) {
         glimt::UserDialogs().Warning(e.Text());
     }
-    if (!loaded) {
+    if (loaded)
+        ShowLoadedDocument(desk);
+    else
         DiscardDocumentWindow(desk);
-        return false;
-    }
-    ShowLoadedDocument(desk);
-    return true;
+    // Asked also when the file could not be read: a torn file may be what made it unreadable.
+    OfferUnfinishedSaveBackups(*this, Path);
+    return loaded;
 }
 
 TfrmNewImage* TfrmMain::NewImageDialog()
@@ -185,6 +203,10 @@ bool TfrmMain::WriteActiveIcon(const QString& path)
     } catch (const glimt::Error& e) {
         glimt::UserDialogs().Error(e.Text());
         return false;
+    }
+    // The save leaves such a backup where it is: the user hears where it lies.
+    for (const QString& backup : glimt::UnfinishedSaveBackups(path)) {
+        glimt::UserDialogs().Warning(glimt::MsgS("msgUnfinishedSaveKept", "The file is saved. An earlier save of it did not finish: its content from before that save is still kept in %s1, until you remove that file.", glimt::DisplayFileName(backup)));
     }
     return true;
 }

@@ -1,11 +1,13 @@
 #include "engine/SafeFile.h"
 #include "engine/Errors.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SafeFileHelpers.h"
 #include "tests/support/WriteLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,15 +17,11 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-using glimt::test::ReadBytes;
-using glimt::test::WriteBytes;
-using glimt::test::WriteSteps;
+using namespace glimt::test;
 
 QT_BEGIN_NAMESPACE
 // Failures show the texts, not their code units.
@@ -34,11 +32,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
 QT_END_NAMESPACE
 
 namespace {
-
-QString Reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // A file name of exactly `bytes` bytes in the file system's encoding, ending ".ico".
 QString NameOfBytes(int bytes, const QString& letter = QStringLiteral("n"))
@@ -54,8 +47,12 @@ QString NameOfBytes(int bytes, const QString& letter = QStringLiteral("n"))
 // The names in the folder, hidden ones included: a temporary left behind shows here.
 QStringList Entries(const QTemporaryDir& dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+    return glimt::test::Entries(dir.path());
+}
+
+QStringList Entries(const QString& folder)
+{
+    return glimt::test::Entries(folder);
 }
 
 mode_t Mode(const QString& path)
@@ -189,101 +186,11 @@ TEST(WriteFileAtomically, NamesTheCauseOfWhatCannotBeWritten)
 
 // ---- what a file keeps of itself ---------------------------------------------------------
 
-struct stat Stat(const QString& path)
-{
-    struct stat st {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-    return st;
-}
-
-bool Link(const QString& from, const QString& to)
-{
-    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// The value of the extended attribute `name`, or "(none)".
-QByteArray Attribute(const QString& path, const char* name)
-{
-    QByteArray value(4096, '\0');
-    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), std::size_t(value.size()));
-    return n < 0 ? QByteArray("(none)") : value.left(qsizetype(n));
-}
-
-// An access ACL as the system stores it: rw for the owner, r for user 4711, r for the group
-// and as the mask, nothing for others (so the mode reads 0640).
+// An access ACL of a file of mode 0640: rw for the owner, r for user 4711, r for the group and
+// as the mask, nothing for others.
 QByteArray AccessAcl()
 {
-    QByteArray acl;
-    const auto put = [&acl](quint32 v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            acl += char((v >> (8 * i)) & 0xFF);
-    };
-    put(2, 4); // version
-    const struct {
-        quint16 tag, perm;
-        quint32 id;
-    } entries[] = {{0x01, 6, ~0u}, {0x02, 4, 4711}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
-    for (const auto& e : entries) {
-        put(e.tag, 2);
-        put(e.perm, 2);
-        put(e.id, 4);
-    }
-    return acl;
-}
-
-// Runs `body` in a child process; its exit status, or -1 when it ended otherwise.
-int InChild(const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-constexpr uid_t kNobody = 65534;
-
-// Runs `body` where permissions apply: when the tests run as root, whom they do not stop, in
-// a child process as the user and group 65534; else here. What `body` returns comes back.
-QStringList Unprivileged(const std::function<QStringList()>& body)
-{
-    if (::geteuid() != 0)
-        return body();
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return {QStringLiteral("no pipe")};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipe[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(3);
-        const QByteArray out = body().join(QLatin1Char('\n')).toUtf8();
-        const bool sent = ::write(pipe[1], out.constData(), std::size_t(out.size())) == ssize_t(out.size());
-        ::_exit(sent ? 0 : 4);
-    }
-    ::close(pipe[1]);
-    QByteArray out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, qsizetype(n));
-    ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
-    return QString::fromUtf8(out).split(QLatin1Char('\n'));
-}
-
-// The text of the failure of `write`, or "written".
-QString Outcome(const std::function<void()>& write)
-{
-    try {
-        write();
-    } catch (const glimt::FileError& e) {
-        return e.Text();
-    }
-    return QStringLiteral("written");
+    return AclBytes({{AclUserObj, 6}, {AclUser, 4, 4711}, {AclGroupObj, 4}, {AclMask, 4}, {AclOther, 0}});
 }
 
 // Saving through any of a file's names (a second hard link, a symbolic link) changes the one
@@ -295,7 +202,7 @@ TEST_P(SafeFileWrite, SavingThroughAnyNameChangesTheOneFileThatEveryNameShows)
     const QString link = m_dir.filePath(QStringLiteral("link.ico"));
     ASSERT_TRUE(WriteBytes(a, "the old picture, longer than the new ones"));
     ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0640), 0);
-    ASSERT_TRUE(Link(a, b));
+    ASSERT_TRUE(HardLink(a, b));
     ASSERT_TRUE(QFile::link(QStringLiteral("a.ico"), link));
     const ino_t inode = Stat(a).st_ino;
 
@@ -320,7 +227,7 @@ TEST_P(SafeFileWrite, AFailedWriteOfALinkedFileLeavesTheOldContentUnderBothNames
     const QString b = m_dir.filePath(QStringLiteral("b.ico"));
     const QByteArray old(100, 'o');
     ASSERT_TRUE(WriteBytes(a, old));
-    ASSERT_TRUE(Link(a, b));
+    ASSERT_TRUE(HardLink(a, b));
     const struct {
         const char* name;
         glimt::WriteStep step;
@@ -348,13 +255,14 @@ TEST_P(SafeFileWrite, AFailedWriteOfALinkedFileLeavesTheOldContentUnderBothNames
 }
 
 // When the old content cannot be put back either, the backup stays and the message says where
-// the old content is; the next save puts things right and removes it.
+// the old content is. The next save writes the file whole and leaves that backup alone: it
+// holds what the damaged file lost.
 TEST(WriteFileAtomically, AnOverwriteThatCannotBeUndoneKeepsItsBackupAndSaysWhere)
 {
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.ico"));
     ASSERT_TRUE(WriteBytes(a, "the old content"));
-    ASSERT_TRUE(Link(a, dir.filePath(QStringLiteral("b.ico"))));
+    ASSERT_TRUE(HardLink(a, dir.filePath(QStringLiteral("b.ico"))));
     const QString backup = dir.filePath(QStringLiteral("a.ico.glimt-backup"));
     QString told;
     {
@@ -364,75 +272,116 @@ TEST(WriteFileAtomically, AnOverwriteThatCannotBeUndoneKeepsItsBackupAndSaysWher
     EXPECT_TRUE(told.startsWith(QStringLiteral("Cannot write file \"%1\": %2.").arg(a, Reason(EIO)))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("\"%1\"").arg(backup))) << told.toStdString();
     EXPECT_EQ(ReadBytes(backup), QByteArray("the old content"));
+    EXPECT_EQ(glimt::UnfinishedSaveBackups(a), QStringList{backup});
 
     glimt::WriteFileAtomically(a, "next");
     EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("b.ico"))), QByteArray("next"));
-    EXPECT_EQ(Entries(dir), QStringList({"a.ico", "b.ico"}));
+    EXPECT_EQ(ReadBytes(backup), QByteArray("the old content"));
+    EXPECT_EQ(Entries(dir), QStringList({"a.ico", "a.ico.glimt-backup", "b.ico"}));
+    EXPECT_EQ(glimt::UnfinishedSaveBackups(a), QStringList{backup});
 
-    // A backup name that holds something the program did not leave is not replaced.
+    // A backup name that holds something the program did not leave is neither replaced nor
+    // reported: the save takes the next name. Where every name is taken, it does not write.
+    ASSERT_TRUE(QFile::remove(backup));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a.ico.glimt-backup")));
-    told = Outcome([&] { glimt::WriteFileAtomically(a, "more"); });
-    EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" is in the way").arg(backup))) << told.toStdString();
-    EXPECT_EQ(ReadBytes(a), QByteArray("next"));
+    EXPECT_EQ(Outcome([&] { glimt::WriteFileAtomically(a, "more"); }), QStringLiteral("written"));
+    EXPECT_EQ(ReadBytes(a), QByteArray("more"));
+    EXPECT_TRUE(QFileInfo(backup).isDir());
+    EXPECT_EQ(Entries(dir), QStringList({"a.ico", "a.ico.glimt-backup", "b.ico"}));
+    EXPECT_TRUE(glimt::UnfinishedSaveBackups(a).isEmpty());
+    for (int i = 1; i < glimt::BackupNames; ++i)
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8(glimt::BackupFileName("a.ico", 255, i))));
+    told = Outcome([&] { glimt::WriteFileAtomically(a, "most"); });
+    EXPECT_EQ(told, QStringLiteral("Cannot write file \"%1\": all 10 names for its backup, such as \"%2\", are taken: %3")
+                        .arg(a, backup, Reason(EEXIST)));
+    EXPECT_EQ(ReadBytes(a), QByteArray("more"));
 }
 
-// A program killed at any step of a save leaves the old or the new content under the file's
-// names; where the file is half overwritten, the backup beside it holds the whole old content.
-// The next save writes the file whole and removes what the killed one left.
+// A program killed at any step of a save, on either way, leaves the old or the new content
+// under the file's names; where the file may be torn, the backup beside it holds the whole old
+// content and is reported. The next save writes the file whole, removes the temporaries and a
+// backup equal to the file, and keeps a backup that differs from it.
 TEST(WriteFileAtomically, AKillAtAnyStepLeavesTheOldContentFindableAndTheNextSaveTidiesUp)
 {
     const QByteArray old = "old content, longer than the new";
     const QByteArray fresh = "new content";
     const QByteArray mixed = fresh + old.mid(fresh.size());
+    const auto unnamed = &glimt::WriteFileAtomically;
+    const auto named = &glimt::WriteFileThroughNamedTemporary;
+    using glimt::WriteStep;
     const struct {
         const char* name;
-        glimt::WriteStep step;
+        void (*write)(const QString&, const QByteArray&);
+        WriteStep step;
         bool linked;
-        QByteArray after;  // what the file holds after the kill
-        QByteArray backup; // what the backup holds, empty for none
+        QByteArray after;     // what the file holds after the kill
+        QByteArray temporary; // what a temporary left holds, empty for none
+        QByteArray backup;    // what the backup holds, empty for none
+        bool reported;        // the backup is reported as one of a save that did not finish
     } rows[] = {
-        {"new content complete, unnamed", glimt::WriteStep::ContentWritten, false, old, {}},
-        {"new content in place", glimt::WriteStep::Replaced, false, fresh, {}},
-        {"linked: backup written", glimt::WriteStep::BackupWritten, true, old, old},
-        {"linked: half overwritten", glimt::WriteStep::Overwritten, true, mixed, old},
-        {"linked: overwritten and flushed", glimt::WriteStep::OverwriteSynced, true, fresh, old},
+        {"unnamed: new content complete", unnamed, WriteStep::ContentWritten, false, old, {}, {}, false},
+        {"unnamed: new content under a temporary name", unnamed, WriteStep::Linked, false, old, fresh, {}, false},
+        {"unnamed: new content in place", unnamed, WriteStep::Replaced, false, fresh, {}, {}, false},
+        {"named: new content complete", named, WriteStep::ContentWritten, false, old, fresh, {}, false},
+        {"named: new content in place", named, WriteStep::Replaced, false, fresh, {}, {}, false},
+        {"linked: backup written", unnamed, WriteStep::BackupWritten, true, old, {}, old, false},
+        {"linked: half overwritten", unnamed, WriteStep::Overwritten, true, mixed, {}, old, true},
+        {"linked: overwritten and flushed", unnamed, WriteStep::OverwriteSynced, true, fresh, {}, old, true},
+        {"linked, named: half overwritten", named, WriteStep::Overwritten, true, mixed, {}, old, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir dir;
         const QString a = dir.filePath(QStringLiteral("a.ico"));
         const QString b = dir.filePath(QStringLiteral("b.ico"));
+        const QString backup = dir.filePath(QStringLiteral("a.ico.glimt-backup"));
         ASSERT_TRUE(WriteBytes(a, old));
         QStringList names{QStringLiteral("a.ico")};
         if (row.linked) {
-            ASSERT_TRUE(Link(a, b));
+            ASSERT_TRUE(HardLink(a, b));
             names << QStringLiteral("b.ico");
         }
         const int status = InChild([&] {
             const WriteSteps steps{{row.step, WriteSteps::Crash}};
             try {
-                glimt::WriteFileAtomically(a, fresh);
+                row.write(a, fresh);
             } catch (...) {
             }
             return 1; // the step never came
         });
         ASSERT_EQ(status, 0);
         EXPECT_EQ(ReadBytes(a), row.after);
+        if (row.linked) {
+            EXPECT_EQ(ReadBytes(b), row.after);
+        }
         QStringList left = names;
+        const QStringList temporaries = Entries(dir).filter(QRegularExpression(QStringLiteral("^\\.glimt-[a-z0-9]{8}\\.tmp$")));
+        if (!row.temporary.isEmpty()) {
+            ASSERT_EQ(temporaries.size(), 1);
+            EXPECT_EQ(ReadBytes(dir.filePath(temporaries[0])), row.temporary);
+            left << temporaries;
+        }
         if (!row.backup.isEmpty()) {
             left << QStringLiteral("a.ico.glimt-backup");
-            EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("a.ico.glimt-backup"))), row.backup);
-            EXPECT_EQ(ReadBytes(b), row.after);
+            EXPECT_EQ(ReadBytes(backup), row.backup);
         }
         left.sort();
         EXPECT_EQ(Entries(dir), left);
+        const QStringList reported = row.reported ? QStringList{backup} : QStringList{};
+        EXPECT_EQ(glimt::UnfinishedSaveBackups(a), reported);
 
-        glimt::WriteFileAtomically(a, "saved again");
+        row.write(a, "saved again");
         EXPECT_EQ(ReadBytes(a), QByteArray("saved again"));
         if (row.linked) {
             EXPECT_EQ(ReadBytes(b), QByteArray("saved again"));
         }
+        if (row.reported) {
+            names << QStringLiteral("a.ico.glimt-backup");
+            EXPECT_EQ(ReadBytes(backup), row.backup);
+        }
+        names.sort();
         EXPECT_EQ(Entries(dir), names);
+        EXPECT_EQ(glimt::UnfinishedSaveBackups(a), reported);
     }
 }
 
@@ -482,29 +431,96 @@ TEST_P(SafeFileWrite, KeepsExtendedAttributesTheAclTheModeTheGroupAndTheOwner)
     EXPECT_EQ(Entries(m_dir), QStringList{QStringLiteral("kept.ico")});
 }
 
-// Whoever may not give the new file the old one's group gives its members no more than
-// others had: they are not who the old group's rights were for.
-TEST(WriteFileAtomically, AGroupThatCannotBeKeptGetsNoMoreThanOthersHad)
+// A save gives the file exactly the ACL it had, whatever default ACL its folder hands to new
+// files: none where it had none (as a file moved into a shared folder has), its own where it
+// had one. A new file takes the folder's default, as any new file there does.
+TEST_P(SafeFileWrite, TheAclIsTheFilesOwnWhateverTheFolderHandsToNewFiles)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    // What "setfacl -d -m u:4711:rw" makes of a folder of mode 0700.
+    const QByteArray folderDefault = AclBytes({{AclUserObj, 7}, {AclUser, 6, 4711}, {AclGroupObj, 0}, {AclMask, 6}, {AclOther, 0}});
+    if (!SetAttribute(folder, "system.posix_acl_default", folderDefault))
+        GTEST_SKIP() << "the file system refuses ACLs: " << std::strerror(errno);
+
+    const struct {
+        const char* name;
+        QByteArray acl; // empty for none
+        mode_t mode;
+    } rows[] = {
+        {"no ACL of its own", {}, 0640},
+        {"an ACL of its own", AccessAcl(), 0640},
+        {"an ACL with a named group",
+         AclBytes({{AclUserObj, 6}, {AclUser, 6, 4712}, {AclGroupObj, 4}, {AclGroup, 4, 4242}, {AclMask, 6}, {AclOther, 4}}),
+         0664},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder + QStringLiteral("/x.ico");
+        ASSERT_TRUE(WriteBytes(path, "old"));
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_NE(Attribute(path, "system.posix_acl_access"), QByteArray("(none)")) << "the folder's default was taken";
+        ASSERT_EQ(::removexattr(name.constData(), "system.posix_acl_access"), 0);
+        ASSERT_EQ(::chmod(name.constData(), row.mode), 0);
+        if (!row.acl.isEmpty()) {
+            ASSERT_TRUE(SetAttribute(path, "system.posix_acl_access", row.acl));
+        }
+        ASSERT_EQ(Stat(path).st_mode & 07777, row.mode);
+
+        Write(path, "new");
+        EXPECT_EQ(ReadBytes(path), QByteArray("new"));
+        EXPECT_EQ(Attribute(path, "system.posix_acl_access"), row.acl.isEmpty() ? QByteArray("(none)") : row.acl);
+        EXPECT_EQ(Stat(path).st_mode & 07777, row.mode);
+        EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("x.ico")});
+        ASSERT_TRUE(QFile::remove(path));
+    }
+
+    const QString fresh = folder + QStringLiteral("/new.ico");
+    Write(fresh, "new");
+    EXPECT_TRUE(Attribute(fresh, "system.posix_acl_access").contains(AclBytes({{AclUser, 6, 4711}}).mid(4)));
+}
+
+// A user who saves a file that a new file of theirs could not stand in for (another user's
+// file in a folder they may write, or their own file of a group they are not in) writes it in
+// place: it keeps its owner, its group and its mode, and does not become theirs.
+TEST_P(SafeFileWrite, AFileWhoseOwnerOrGroupCannotBeGivenIsWrittenInPlace)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs a file of a group that is not the user's: run as root";
-    QTemporaryDir dir;
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString folder = dir.filePath(QStringLiteral("theirs"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("theirs")));
+        GTEST_SKIP() << "needs files of other users and groups: run as root";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString folder = m_dir.filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("theirs")));
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
-    const QString path = folder + QStringLiteral("/shared.ico");
-    ASSERT_TRUE(WriteBytes(path, "old"));
-    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4343, 4242), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 02676), 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } rows[] = {
+        {"another user's file", 1, 1, 0666},
+        {"one's own file of a group one is not in", kNobody, 4242, 0664},
+    };
+    const auto write = GetParam().write;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder + QStringLiteral("/shared.ico");
+        ASSERT_TRUE(WriteBytes(path, "the old content, longer than the new"));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), row.owner, row.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), row.mode), 0);
+        const ino_t inode = Stat(path).st_ino;
 
-    const QStringList told = Unprivileged([&] { return QStringList{Outcome([&] { glimt::WriteFileAtomically(path, "new"); })}; });
-    EXPECT_EQ(told, QStringList{QStringLiteral("written")});
-    EXPECT_EQ(ReadBytes(path), QByteArray("new"));
-    const struct stat st = Stat(path);
-    EXPECT_EQ(st.st_uid, kNobody);
-    EXPECT_EQ(st.st_gid, kNobody);
-    EXPECT_EQ(st.st_mode & 07777, mode_t(0666)) << "group as others, no set-group-id";
+        const QStringList told = Unprivileged([&] { return QStringList{Outcome([&] { write(path, "new"); })}; });
+        EXPECT_EQ(told, QStringList{QStringLiteral("written")});
+        EXPECT_EQ(ReadBytes(path), QByteArray("new"));
+        const struct stat st = Stat(path);
+        EXPECT_EQ(st.st_uid, row.owner);
+        EXPECT_EQ(st.st_gid, row.group);
+        EXPECT_EQ(st.st_mode & 07777, row.mode);
+        EXPECT_EQ(st.st_ino, inode);
+        EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("shared.ico")}) << "no backup left";
+        ASSERT_TRUE(QFile::remove(path));
+    }
 }
 
 // Once the new content has taken the file's place, a folder that cannot be flushed is told as
@@ -536,7 +552,7 @@ TEST_P(SafeFileWrite, AReadOnlyFolderRefusesWithTheWordsOfWhatWasAsked)
     const QString fresh = m_dir.filePath(QStringLiteral("fresh.ico"));
     ASSERT_TRUE(WriteBytes(single, "old"));
     ASSERT_TRUE(WriteBytes(linked, "old"));
-    ASSERT_TRUE(Link(linked, m_dir.filePath(QStringLiteral("other.ico"))));
+    ASSERT_TRUE(HardLink(linked, m_dir.filePath(QStringLiteral("other.ico"))));
     for (const QString& file : {single, linked})
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
     const QByteArray folder = QFile::encodeName(m_dir.path());
@@ -566,22 +582,27 @@ TEST(BackupFileName, NamesTheFileAndFitsTheFolder)
     EXPECT_EQ(glimt::BackupFileName("a.ico"), QByteArray("a.ico.glimt-backup"));
     const QByteArray fits(255 - 13, 'n');
     EXPECT_EQ(glimt::BackupFileName(fits), fits + ".glimt-backup");
+    // The further names that saves take while earlier backups lie there.
+    EXPECT_EQ(glimt::BackupFileName("a.ico", 255, 1), QByteArray("a.ico.glimt-backup-2"));
+    EXPECT_EQ(glimt::BackupFileName("a.ico", 255, glimt::BackupNames - 1), QByteArray("a.ico.glimt-backup-10"));
 
-    // Long names that differ only at their end keep their backups apart; a name of two-byte
-    // letters is cut between letters.
+    // Long names that differ only at their end keep their backups apart, and so do the further
+    // names of one file; a name of two-byte letters is cut between letters.
     const QByteArray e = QString(QChar(0xE9)).toUtf8();
-    const QByteArray longNames[] = {QByteArray(250, 'n') + "1.ico", QByteArray(250, 'n') + "2.ico", e.repeated(125)};
+    const QByteArray longNames[] = {QByteArray(250, 'n') + "1.ico", QByteArray(250, 'n') + "2.ico", e.repeated(125), fits};
     QList<QByteArray> backups;
     for (const QByteArray& name : longNames) {
-        const QByteArray backup = glimt::BackupFileName(name);
-        SCOPED_TRACE(backup.toStdString());
-        EXPECT_LE(backup.size(), 255);
-        EXPECT_TRUE(backup.endsWith(".glimt-backup"));
-        EXPECT_TRUE(backup.startsWith(name.left(200)));
-        EXPECT_EQ(QString::fromUtf8(backup).toUtf8(), backup) << "valid UTF-8";
-        backups << backup;
+        for (const int index : {0, 1, glimt::BackupNames - 1}) {
+            const QByteArray backup = glimt::BackupFileName(name, 255, index);
+            SCOPED_TRACE(backup.toStdString());
+            EXPECT_LE(backup.size(), 255);
+            EXPECT_TRUE(backup.endsWith(index == 0 ? QByteArray(".glimt-backup") : ".glimt-backup-" + QByteArray::number(index + 1)));
+            EXPECT_TRUE(backup.startsWith(name.left(200)));
+            EXPECT_EQ(QString::fromUtf8(backup).toUtf8(), backup) << "valid UTF-8";
+            EXPECT_FALSE(backups.contains(backup));
+            backups << backup;
+        }
     }
-    EXPECT_NE(backups[0], backups[1]);
 }
 
 // ---- reading by offset -------------------------------------------------------------------
