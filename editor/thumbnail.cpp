@@ -399,9 +399,8 @@ TThumbnailItem* TThumbail::AddItem()
 void TThumbail::ClearItems()
 {
     if (m_listing) {
-        m_listing.reset();
-        m_listTimer->stop();
-        EndLoad();
+        // The listing's "Searching" text gives way to the count of the empty view.
+        StopListing(false);
         SetStatusText(glimt::MsgI("msgObject", "%i1 objects", 0));
     }
     LayoutEnabled = false;
@@ -436,8 +435,16 @@ void TThumbail::SetStatusText(const QString& text)
 {
     if (!StatusBar)
         return;
+    m_statusText = text;
     StatusBar->showMessage(text);
     StatusBar->repaint();
+}
+
+void TThumbail::TakeStatusText()
+{
+    if (StatusBar && !m_statusText.isEmpty() && StatusBar->currentMessage() == m_statusText)
+        StatusBar->clearMessage();
+    m_statusText.clear();
 }
 
 void TThumbail::ShowSelectionStatus()
@@ -630,8 +637,7 @@ void TThumbail::LoadFolder(const QString& folder)
     // Another folder replaces the one being listed; another loader is left alone.
     if (Busy && !m_listing)
         return;
-    m_listing.reset();
-    m_listTimer->stop();
+    StopListing(false);
     ClearSelection();
     ClearItems();
     BeginLoad();
@@ -666,7 +672,7 @@ void TThumbail::ListSlice()
     if (!m_listing)
         return;
     if (IsEscDown()) {
-        StopListing();
+        StopListing(true);
         return;
     }
     FolderListing& listing = *m_listing;
@@ -690,30 +696,34 @@ void TThumbail::ListSlice()
     UpdateContentHeight();
     viewport()->update();
     if (listing.Next >= listing.Names.size()) {
-        StopListing();
+        StopListing(true);
         return;
     }
     SetStatusText(glimt::Msg("msgSearch", "Searching image files... Press Esc to stop"));
     m_listTimer->start();
 }
 
-void TThumbail::StopListing()
+void TThumbail::StopListing(bool showCount)
 {
     if (!m_listing)
         return;
     m_listing.reset();
     m_listTimer->stop();
     EndLoad();
-    SetStatusText(glimt::MsgI("msgObject", "%i1 objects", Count()));
+    if (showCount)
+        SetStatusText(glimt::MsgI("msgObject", "%i1 objects", Count()));
     emit LoadFinished(this);
 }
 
 void TThumbail::hideEvent(QHideEvent* event)
 {
     QAbstractScrollArea::hideEvent(event);
-    // A listing nobody sees would go on writing into the status bar.
-    if (!event->spontaneous())
-        StopListing();
+    // A view put away (not one hidden with its minimized window) stops its listing, which
+    // nobody sees, and takes its text out of the status bar.
+    if (!event->spontaneous()) {
+        StopListing(false);
+        TakeStatusText();
+    }
 }
 
 // --- pictures ---------------------------------------------------------------------------------

@@ -55,7 +55,8 @@ public:
     bool ShowCaption() const { return m_showCaption; }
     void SetShowCaption(bool show);
     TSelectMode SelectionMode = TSelectMode::smMultiple;
-    QStatusBar* StatusBar = nullptr;
+    // Receives the progress and count texts; a view that is hidden takes its own text out.
+    QPointer<QStatusBar> StatusBar;
     QMenu* PopupMenu = nullptr;
     bool CanDrag = false;
     bool AlwaysSelected = false;
@@ -85,6 +86,8 @@ public:
     int Count() const { return int(Items.size()); }
     void SelectIndex(int i);
     void SetStatusText(const QString& text);
+    // Clears the status bar's text when it is still the one this view wrote.
+    void TakeStatusText();
     void ShowSelectionStatus();
     void BeginLoad();
     void EndLoad();
@@ -104,8 +107,9 @@ public:
     // The icon and picture files of a folder, each tile carrying its file name. Returns at
     // once: the folder is listed behind it, a slice at a time between the program's other
     // events, with "Searching image files... Press Esc to stop" in the status bar and the
-    // view Busy, until it is done or Escape stops it; then LoadFinished. A call while a
-    // listing runs stops that listing and lists the new folder.
+    // view Busy, until it is done or Escape stops it. A call while a listing runs ends that
+    // listing and lists the new folder; ClearItems and hiding the view end it too. Every end
+    // of a listing but the view's destruction sends LoadFinished.
     void LoadFolder(const QString& folder);
     // A folder listing runs.
     bool Listing() const { return m_listing != nullptr; }
@@ -168,7 +172,8 @@ signals:
     void OnStartDrag(TThumbail* sender);
     // The tiles took another size for their captions.
     void TilesResized(TThumbail* sender);
-    // A folder listing ended: done, stopped by Escape, or by another LoadFolder.
+    // A folder listing ended: done, stopped by Escape, replaced by another LoadFolder, ended
+    // by ClearItems or by hiding the view.
     void LoadFinished(TThumbail* sender);
 
 protected:
@@ -226,8 +231,9 @@ private:
     bool ReadPicture(TThumbnailItem& item);
     void DropPictures(int keepFirst, int keepLast);
     void ListSlice();
-    // Ends a folder listing: the final count in the status bar, LoadFinished.
-    void StopListing();
+    // Ends a folder listing, with the final count in the status bar when `showCount`; then
+    // LoadFinished.
+    void StopListing(bool showCount);
     void BandMove(QPoint cursor);
 
     int m_thumbnailSize = 0;
@@ -265,6 +271,8 @@ private:
     std::unique_ptr<FolderListing> m_listing;
     QTimer* m_listTimer = nullptr;
     QElapsedTimer m_progressClock;
+    // The text this view last wrote into the status bar.
+    QString m_statusText;
 };
 
 // What a drag of tiles carries: the view it started from, whose SelectedIndices the drop

@@ -516,7 +516,9 @@ QString PicturesFolder(QTemporaryDir& dir, const QString& prefix, int count)
 } // namespace
 
 // LoadFolder returns at once and the listing fills in behind it. Escape ends it with the count
-// of what it listed; another folder replaces it; clearing or destroying the view ends it.
+// of what it listed; another folder, ClearItems and hiding the view end it too, and every end
+// is told by LoadFinished; destroying the view ends it quietly. A view put away takes its own
+// text out of the status bar.
 TEST(TThumbail, AFolderIsListedBehindTheCallUntilEscapeOrAnotherFolder)
 {
     QTemporaryDir first, second;
@@ -543,23 +545,49 @@ TEST(TThumbail, AFolderIsListedBehindTheCallUntilEscapeOrAnotherFolder)
 
     view.LoadFolder(first.path());
     view.LoadFolder(second.path());
+    EXPECT_EQ(finished, 2) << "the listing replaced has ended";
     ASSERT_TRUE(glimt::test::WaitFor([&] { return !view.Busy; }));
     ASSERT_EQ(view.Count(), 3);
     EXPECT_TRUE(view.Items[0]->FileName.startsWith(second.path()));
     EXPECT_EQ(status.currentMessage(), QStringLiteral("3 objects"));
-    EXPECT_EQ(finished, 2) << "the listing replaced tells nothing";
+    EXPECT_EQ(finished, 3);
 
     view.LoadFolder(first.path());
     view.ClearItems();
     EXPECT_FALSE(view.Busy);
+    EXPECT_EQ(finished, 4);
     EXPECT_TRUE(glimt::test::ServeQueued());
     EXPECT_EQ(view.Count(), 0);
 
+    // Hidden with its window minimized, the view lists on; put away, it stops and its text goes.
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.LoadFolder(first.path());
+    QHideEvent minimized;
+    QSpontaneKeyEvent::setSpontaneous(&minimized);
+    qApp->notify(&view, &minimized);
+    EXPECT_TRUE(view.Busy);
+    view.hide();
+    EXPECT_FALSE(view.Busy);
+    EXPECT_EQ(finished, 5);
+    EXPECT_TRUE(status.currentMessage().isEmpty());
+    EXPECT_TRUE(glimt::test::ServeQueued());
+    EXPECT_EQ(view.Count(), 0);
+    // A text someone else wrote since stays.
+    view.show();
+    view.LoadFolder(second.path());
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return !view.Busy; }));
+    status.showMessage(QStringLiteral("not the view's"));
+    view.hide();
+    EXPECT_EQ(status.currentMessage(), QStringLiteral("not the view's"));
+
     auto* gone = new TThumbail;
     gone->StatusBar = &status;
+    QObject::connect(gone, &TThumbail::LoadFinished, [&finished] { ++finished; });
     gone->LoadFolder(first.path());
     delete gone;
     EXPECT_TRUE(glimt::test::ServeQueued());
+    EXPECT_EQ(finished, 6) << "the listing of the view that is gone ended quietly";
 }
 
 // A press on a tile and a move of more than 5 pixels with the button held drags the selection,
