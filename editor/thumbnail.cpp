@@ -849,10 +849,48 @@ void TThumbail::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+namespace {
+
+QColor Mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+// A caption's colour: the tile's own colour where that reads at 3:1 against the ground the
+// caption is written on, else the first colour on the way from it towards the text colour (or
+// black or white, when the text colour itself reads no better) that does.
+QColor CaptionInk(const QColor& look, const QColor& text, const QColor& ground)
+{
+    constexpr double kReadable = 3.0;
+    if (glimt::ContrastRatio(look, ground) >= kReadable)
+        return look;
+    QColor target = text;
+    if (glimt::ContrastRatio(text, ground) < kReadable)
+        target = ground.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    constexpr int kSteps = 32;
+    for (int step = 1; step < kSteps; ++step) {
+        const QColor ink = Mix(look, target, double(step) / kSteps);
+        if (glimt::ContrastRatio(ink, ground) >= kReadable)
+            return ink;
+    }
+    return target;
+}
+
+} // namespace
+
 void TThumbail::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
     const auto [first, last] = VisibleRange();
+    const QPalette& pal = palette();
+    // Frames in the highlight (selected) or the tiles' grey; captions in the same colours made
+    // to read on the view's ground (the window's colour while the view is disabled).
+    const QColor ground = pal.color(viewport()->backgroundRole());
+    m_frameInk[0] = glimt::TileInk(pal);
+    m_frameInk[1] = isEnabled() ? pal.color(QPalette::Highlight) : m_frameInk[0];
+    for (int selected = 0; selected < 2; ++selected)
+        m_captionInk[selected] = CaptionInk(m_frameInk[selected], pal.color(QPalette::Text), ground);
     QElapsedTimer reading;
     reading.start();
     bool unread = false;
@@ -885,8 +923,7 @@ void TThumbail::PaintItem(QPainter& p, const TThumbnailItem& item, const QRect& 
     p.save();
     p.translate(box.topLeft());
     const QPalette& pal = palette();
-    const QColor pen = item.Enabled && item.Selected ? pal.color(QPalette::Highlight) : glimt::TileInk(pal);
-    p.setPen(QPen(pen, item.Selected ? 3 : 1));
+    p.setPen(QPen(m_frameInk[item.Selected ? 1 : 0], item.Selected ? 3 : 1));
     p.setBrush(Qt::white);
     const int w = box.width();
     const int h = box.height();
@@ -898,8 +935,8 @@ void TThumbail::PaintItem(QPainter& p, const TThumbnailItem& item, const QRect& 
             p.drawRoundedRect(QRect(1, 1, w - 3, ph - 3), 5, 5);
         else
             p.drawRoundedRect(QRect(0, 0, w - 1, ph - 1), 5, 5);
-        p.setPen(pen);
-        if (!item.Enabled)
+        p.setPen(m_captionInk[item.Selected ? 1 : 0]);
+        if (!isEnabled())
             p.fillRect(QRect(0, ph, w, strip), pal.color(QPalette::Window));
         const QFontMetrics fm = p.fontMetrics();
         int baseline = ph + 2 + fm.ascent();

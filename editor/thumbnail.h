@@ -3,6 +3,7 @@
 #include "editor/thumbnailitem.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMimeData>
@@ -271,6 +272,9 @@ private:
     std::unique_ptr<FolderListing> m_listing;
     QTimer* m_listTimer = nullptr;
     QElapsedTimer m_progressClock;
+    // The colours of a paint: frames and captions, of unselected [0] and selected [1] tiles.
+    QColor m_frameInk[2];
+    QColor m_captionInk[2];
     // The text this view last wrote into the status bar.
     QString m_statusText;
 };

@@ -624,36 +624,41 @@ TEST(TThumbail, AMoveOfMoreThanFivePixelsDragsTheSelection)
     }
 }
 
-// Captions of unselected tiles read against the view's ground under a light and a dark palette.
+// Every caption, the selected tile's too, reads at 3:1 or more against the view's ground under a
+// light and a dark palette.
 TEST(TThumbail, CaptionsReadUnderLightAndDarkPalettes)
 {
-    const QPalette dark = glimt::test::DarkPalette();
+    // A dark scheme whose highlight is a deep blue that hardly stands out from its ground.
+    QPalette deep = glimt::test::DarkPalette();
+    deep.setColor(QPalette::Highlight, QColor(21, 83, 158));
     const struct {
         const char* name;
         QPalette palette;
-        double least;
-    } rows[] = {{"light", QApplication::style()->standardPalette(), 1.5}, {"dark", dark, 3.0}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        TThumbail view;
-        view.setPalette(row.palette);
-        view.SetShowCaption(true);
-        view.SetThumbnailSize(75);
-        view.resize(300, 200);
-        TThumbnailItem* tile = view.AddItem();
-        tile->SetCaption(QStringLiteral("WWWW MMMM"));
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        const QImage shot = view.viewport()->grab().toImage();
-        const QRect strip = view.ItemRect(0).adjusted(0, 75, 0, 0);
-        const QColor ground = row.palette.color(QPalette::Base);
-        double best = 1.0;
-        for (int y = strip.top(); y <= strip.bottom(); ++y)
-            for (int x = strip.left(); x <= strip.right(); ++x)
-                best = std::max(best, glimt::ContrastRatio(shot.pixelColor(x, y), ground));
-        EXPECT_GE(best, row.least);
-        if (std::string(row.name) == "light") {
-            EXPECT_EQ(glimt::TileInk(row.palette), row.palette.color(QPalette::Mid));
+    } palettes[] = {{"light", QApplication::style()->standardPalette()},
+                    {"dark", glimt::test::DarkPalette()},
+                    {"dark with a deep highlight", deep}};
+    for (const auto& row : palettes) {
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (selected ? ", selected" : ", not selected"));
+            TThumbail view;
+            view.setPalette(row.palette);
+            view.SetShowCaption(true);
+            view.SetThumbnailSize(75);
+            view.resize(300, 200);
+            view.AddItem();
+            view.Items[0]->SetCaption(QStringLiteral("WWWW MMMM"));
+            if (selected)
+                view.SelectIndex(0);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            const QImage shot = view.viewport()->grab().toImage();
+            const QRect strip = view.ItemRect(0).adjusted(0, 75, 0, 0);
+            const QColor ground = row.palette.color(QPalette::Base);
+            double best = 1.0;
+            for (int y = strip.top(); y <= strip.bottom(); ++y)
+                for (int x = strip.left(); x <= strip.right(); ++x)
+                    best = std::max(best, glimt::ContrastRatio(shot.pixelColor(x, y), ground));
+            EXPECT_GE(best, 3.0);
         }
     }
 }
