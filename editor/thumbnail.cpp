@@ -35,6 +35,12 @@
 
 namespace {
 
+// Room a caption leaves beside its text in a tile of `width` pixels.
+int CaptionRoom(int width)
+{
+    return width - 4;
+}
+
 // Overlapping or sharing an edge.
 bool RectsTouch(const QRect& a, const QRect& b)
 {
@@ -104,12 +110,23 @@ bool TThumbail::CtrlHeld() const
     return m_inMouseEvent ? m_eventMods.testFlag(Qt::ControlModifier) : IsCtrlDown();
 }
 
-// A folder being listed: the names still to look at, and the kinds of the files tiled.
+namespace {
+
+// A file a folder listing tiled: its path and kind.
+struct ListedFile {
+    QString Path;
+    TImageFileType Kind = iftUnknown;
+};
+
+} // namespace
+
+// A folder being listed: the names still to look at, and the files tiled (shared with the
+// reader of the tiles' pictures).
 struct TThumbail::FolderListing {
     QString Folder;
     QStringList Names;
     int Next = 0;
-    std::shared_ptr<std::vector<TImageFileType>> Kinds;
+    std::shared_ptr<std::vector<ListedFile>> Files;
 };
 
 TThumbail::TThumbail(QWidget* parent)
@@ -132,7 +149,7 @@ TThumbail::TThumbail(QWidget* parent)
 
 TThumbail::~TThumbail()
 {
-    // Quietly: the status bar may be gone already.
+    // Quietly: a view being destroyed tells nobody of its listing's end.
     m_listing.reset();
     delete RubberBand;
     RubberBand = nullptr;
@@ -146,6 +163,104 @@ QSize TThumbail::sizeHint() const
 }
 
 // --- tile boxes and captions --------------------------------------------------------------------
+
+namespace glimt {
+
+TileGrid::TileGrid(int parentWidth, int scrollBarWidth, int w, int h)
+    : Width(w)
+    , Height(h)
+{
+    const int a = parentWidth - scrollBarWidth - 4;
+    Columns = std::max(1, a / (w + 5));
+    Gap = (a - Columns * w) / Columns;
+    Margin = Gap < 10 ? 5 : Gap / 2;
+}
+
+QPoint TileGrid::Position(int index) const
+{
+    return QPoint((index % Columns) * (Width + Gap) + Margin, (index / Columns) * (Height + 5) + 5);
+}
+
+int TileGrid::IndexAt(QPoint p, int count) const
+{
+    // Floor division, so that points left of or above the first tile find none.
+    const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int column = floorDiv(p.x() - Margin, Width + Gap);
+    const int row = floorDiv(p.y() - 5, Height + 5);
+    if (column < 0 || column >= Columns || row < 0)
+        return -1;
+    const std::int64_t index = std::int64_t(row) * Columns + column;
+    if (index >= count)
+        return -1;
+    const QPoint at = Position(int(index));
+    return p.x() < at.x() + Width && p.y() < at.y() + Height ? int(index) : -1;
+}
+
+TCaptionFont::TCaptionFont(const QFont& font) : m_metrics(font)
+{
+}
+
+std::vector<std::uint16_t> TCaptionFont::Ends(const QString& text)
+{
+    const qsizetype n = text.size();
+    std::vector<std::uint16_t> ends(std::size_t(n), 0);
+    qreal x = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
+        auto known = m_advance.constFind(code);
+        if (known == m_advance.constEnd())
+            known = m_advance.insert(code, pair ? m_metrics.horizontalAdvance(text.mid(i, 2)) : m_metrics.horizontalAdvance(text[i]));
+        x += *known;
+        const auto end = std::uint16_t(std::min<qreal>(65535, std::round(x * 4)));
+        ends[std::size_t(i)] = end;
+        if (pair)
+            ends[std::size_t(++i)] = end;
+    }
+    return ends;
+}
+
+namespace {
+
+bool BreaksAfter(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.');
+}
+
+} // namespace
+
+int WrapCaption(const QString& text, const std::vector<std::uint16_t>& ends, int room, std::vector<int>* lineEnds)
+{
+    const int n = int(std::min<std::size_t>(std::size_t(text.size()), ends.size()));
+    const std::int64_t limit = std::int64_t(room) * 4;
+    int lines = 0;
+    int start = 0;
+    while (start < n) {
+        // The characters from `start` that fit: those ending within `limit` of the line's start.
+        const std::int64_t base = start > 0 ? ends[std::size_t(start - 1)] : 0;
+        const auto fits = std::upper_bound(ends.begin() + start, ends.begin() + n, base + limit,
+                                           [](std::int64_t x, std::uint16_t end) { return x < std::int64_t(end); });
+        int end = std::max(start + 1, int(fits - ends.begin()));
+        // A line that leaves text for the next one ends after its last break, when it has one.
+        if (end < n) {
+            for (int k = end; k > start + 1; --k) {
+                if (BreaksAfter(text[k - 1])) {
+                    end = k;
+                    break;
+                }
+            }
+        }
+        if (end < n && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
+            ++end;
+        if (lineEnds)
+            lineEnds->push_back(end);
+        ++lines;
+        start = end;
+    }
+    return lines;
+}
+
+} // namespace glimt
 
 QSize TThumbail::TileSize() const
 {
@@ -190,68 +305,36 @@ std::pair<int, int> TThumbail::VisibleRange() const
     return {int(std::min<std::int64_t>(first, Count())), int(std::min<std::int64_t>(last, Count()))};
 }
 
+int TThumbail::FirstInSight() const
+{
+    const auto [first, last] = VisibleRange();
+    for (int i = first; i < last; ++i)
+        if (ItemRect(i).intersects(viewport()->rect()))
+            return i;
+    return -1;
+}
+
 void TThumbail::SetThumbnailSize(int size)
 {
+    // Steps of the size in a row keep one tile in sight: the one first in sight at the first
+    // of them, so that the place does not creep back a row at every step.
+    if (m_placeKept < 0 || m_placeKept >= Count())
+        m_placeKept = FirstInSight();
+    const int kept = m_placeKept;
+    m_placing = true;
     m_thumbnailSize = size;
-    for (const auto& item : Items)
-        item->Size = size;
-    if (m_showCaption && m_captionsMeasured) {
-        // The needs stay; file names wrap anew at the new width.
-        m_mostLines = MostLines(true);
-        ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
-    } else {
-        FitTilesToCaptions();
-    }
+    FitCaptionBox();
     LayoutItems();
+    if (kept >= 0)
+        verticalScrollBar()->setValue(TileRect(kept).top() - 5);
+    m_placing = false;
 }
 
 void TThumbail::SetShowCaption(bool show)
 {
     m_showCaption = show;
-    for (const auto& item : Items)
-        item->ShowCaption = show;
-    if (show && m_captionsMeasured)
-        ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
-    else
-        FitTilesToCaptions();
+    FitCaptionBox();
     LayoutItems();
-}
-
-int TThumbail::CaptionWidthNeed(TThumbnailItem& item)
-{
-    if (!item.FileName.isEmpty() || item.Caption.isEmpty())
-        return 0;
-    if (item.m_captionNeed < 0) {
-        // The program's captions differ mostly in their numbers: measured with the font's
-        // widest digit in place of every digit, the captions of a list share a few widths,
-        // each measured once, and none is wider than what is measured for it.
-        if (m_widestDigit.isNull()) {
-            const QFontMetrics fm = fontMetrics();
-            m_widestDigit = QLatin1Char('0');
-            for (char16_t d = u'1'; d <= u'9'; ++d)
-                if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(m_widestDigit))
-                    m_widestDigit = QChar(d);
-        }
-        QString shape = item.Caption;
-        for (QChar& c : shape)
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                c = m_widestDigit;
-        auto known = m_needByShape.constFind(shape);
-        if (known == m_needByShape.constEnd())
-            known = m_needByShape.insert(shape, fontMetrics().horizontalAdvance(shape) + 6);
-        item.m_captionNeed = *known;
-    }
-    return item.m_captionNeed;
-}
-
-int TThumbail::CaptionLineCount(TThumbnailItem& item)
-{
-    // A caption the program made reads on one line: the tiles are as wide as it needs.
-    if (item.FileName.isEmpty() || item.Caption.isEmpty())
-        return 1;
-    if (item.m_captionLines <= 0)
-        item.m_captionLines = int(item.CaptionLines(item.Caption, std::max(m_thumbnailSize, m_widestNeed)).size());
-    return item.m_captionLines;
 }
 
 int TThumbail::TileWidth() const
@@ -264,42 +347,105 @@ int TThumbail::CaptionRows() const
     return m_showCaption ? m_captionRows : 1;
 }
 
-void TThumbail::FitTilesToCaptions()
+void TThumbail::MeasureCaption(TThumbnailItem& item)
 {
-    if (!m_showCaption) {
-        // Measured when they show.
-        m_captionsMeasured = false;
-        ApplyCaptionBox(m_thumbnailSize, 1);
-        LayoutItems();
+    item.m_captionNeed = 0;
+    item.m_captionEnds.clear();
+    item.m_captionLines = 0;
+    if (item.Caption.isEmpty())
+        return;
+    if (!m_captionFont)
+        m_captionFont = std::make_unique<glimt::TCaptionFont>(font());
+    if (!item.FileName.isEmpty()) {
+        // A file name wraps: where its characters end is kept, to break it at any width.
+        item.m_captionEnds = m_captionFont->Ends(item.Caption);
         return;
     }
-    m_widestNeed = WidestNeed(true);
-    m_mostLines = MostLines(true);
-    m_captionsMeasured = true;
-    ApplyCaptionBox(std::max(m_thumbnailSize, m_widestNeed), m_mostLines);
-    LayoutItems();
+    // The program's captions differ mostly in their numbers: measured with the font's widest
+    // digit in place of every digit, the captions of a list share a few widths, each measured
+    // once, and none is wider than what is measured for it.
+    if (m_widestDigit.isNull()) {
+        const QFontMetrics fm = fontMetrics();
+        m_widestDigit = QLatin1Char('0');
+        for (char16_t d = u'1'; d <= u'9'; ++d)
+            if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(m_widestDigit))
+                m_widestDigit = QChar(d);
+    }
+    QString shape = item.Caption;
+    for (QChar& c : shape)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = m_widestDigit;
+    auto known = m_needByShape.constFind(shape);
+    if (known == m_needByShape.constEnd())
+        known = m_needByShape.insert(shape, fontMetrics().horizontalAdvance(shape) + 6);
+    item.m_captionNeed = *known;
 }
 
-int TThumbail::WidestNeed(bool again)
+int TThumbail::CaptionLineCount(const TThumbnailItem& item, int width) const
+{
+    // A caption the program made reads on one line: the tiles are as wide as it needs.
+    if (item.FileName.isEmpty() || item.Caption.isEmpty())
+        return 1;
+    return glimt::WrapCaption(item.Caption, item.m_captionEnds, CaptionRoom(width));
+}
+
+void TThumbail::MeasureCaptions()
+{
+    for (const auto& item : Items)
+        MeasureCaption(*item);
+    m_widestNeed = WidestNeed();
+    m_countWidth = -1;
+    m_captionsMeasured = true;
+}
+
+void TThumbail::CountCaptionLines()
+{
+    const int width = WrapWidth();
+    if (m_countWidth == width)
+        return;
+    // What the layout needs of every caption, from the measures: no text is measured again.
+    int most = 1;
+    for (const auto& item : Items) {
+        item->m_captionLines = CaptionLineCount(*item, width);
+        most = std::max(most, item->m_captionLines);
+    }
+    m_mostLines = most;
+    m_countWidth = width;
+}
+
+int TThumbail::WidestNeed() const
 {
     int widest = 0;
-    for (const auto& item : Items) {
-        if (again)
-            item->m_captionNeed = -1;
-        widest = std::max(widest, CaptionWidthNeed(*item));
-    }
+    for (const auto& item : Items)
+        widest = std::max(widest, item->m_captionNeed);
     return widest;
 }
 
-int TThumbail::MostLines(bool again)
+int TThumbail::MostLines() const
 {
     int lines = 1;
-    for (const auto& item : Items) {
-        if (again)
-            item->m_captionLines = 0;
-        lines = std::max(lines, CaptionLineCount(*item));
-    }
+    for (const auto& item : Items)
+        lines = std::max(lines, item->m_captionLines);
     return lines;
+}
+
+void TThumbail::FitCaptionBox()
+{
+    if (!m_showCaption) {
+        ApplyCaptionBox(m_thumbnailSize, 1);
+        return;
+    }
+    if (!m_captionsMeasured)
+        MeasureCaptions();
+    CountCaptionLines();
+    ApplyCaptionBox(WrapWidth(), m_mostLines);
+}
+
+void TThumbail::FitTilesToCaptions()
+{
+    m_captionsMeasured = false;
+    FitCaptionBox();
+    LayoutItems();
 }
 
 void TThumbail::ApplyCaptionBox(int width, int rows)
@@ -317,32 +463,84 @@ void TThumbail::ApplyCaptionBox(int width, int rows)
         emit TilesResized(this);
 }
 
-void TThumbail::ItemCaptionChanged(TThumbnailItem* item)
+void TThumbail::ItemCaptionChanged(TThumbnailItem& item)
 {
-    const int oldNeed = item->m_captionNeed;
-    const int oldLines = item->m_captionLines;
-    item->m_captionNeed = -1;
-    item->m_captionLines = 0;
+    const int oldNeed = item.m_captionNeed;
+    const int oldLines = item.m_captionLines;
+    item.m_captionNeed = -1;
+    item.m_captionEnds.clear();
+    item.m_captionLines = 0;
     if (!Busy)
-        UpdateItem(item->Index);
-    if (!m_showCaption || !m_captionsMeasured)
+        UpdateItem(item.Index);
+    // Captions not shown yet are measured all at once when they show.
+    if (!m_captionsMeasured)
         return;
+    MeasureCaption(item);
+    const int need = item.m_captionNeed;
     int widest = m_widestNeed;
-    const int need = CaptionWidthNeed(*item);
     if (need > widest)
         widest = need;
     else if (oldNeed >= widest && need < oldNeed)
-        widest = WidestNeed(false); // it was the widest
-    const bool widthChanged = std::max(m_thumbnailSize, widest) != std::max(m_thumbnailSize, m_widestNeed);
+        widest = WidestNeed(); // it was the widest
+    // File names wrap anew at another tile width.
+    if (std::max(m_thumbnailSize, widest) != WrapWidth())
+        m_countWidth = -1;
     m_widestNeed = widest;
-    const int lines = CaptionLineCount(*item);
-    // File names wrap anew at another width; the most lines are counted again when this
-    // caption had them.
-    if (widthChanged || (oldLines >= m_mostLines && lines < oldLines))
-        m_mostLines = MostLines(widthChanged);
+    if (m_countWidth >= 0) {
+        item.m_captionLines = CaptionLineCount(item, m_countWidth);
+        // The most lines are counted again when this caption had them.
+        if (oldLines >= m_mostLines && item.m_captionLines < oldLines)
+            m_mostLines = MostLines();
+        else
+            m_mostLines = std::max(m_mostLines, item.m_captionLines);
+    }
+    if (m_showCaption)
+        FitCaptionBox();
+}
+
+QStringList TThumbail::ShownCaption(int i) const
+{
+    const TThumbnailItem& item = *Items.at(std::size_t(i));
+    if (item.Caption.isEmpty())
+        return {};
+    if (item.FileName.isEmpty())
+        return {FitCaption(item.Caption)};
+    if (!m_captionFont)
+        m_captionFont = std::make_unique<glimt::TCaptionFont>(font());
+    std::vector<int> ends;
+    if (item.m_captionEnds.empty())
+        glimt::WrapCaption(item.Caption, m_captionFont->Ends(item.Caption), CaptionRoom(TileWidth()), &ends);
     else
-        m_mostLines = std::max(m_mostLines, lines);
-    ApplyCaptionBox(std::max(m_thumbnailSize, widest), m_mostLines);
+        glimt::WrapCaption(item.Caption, item.m_captionEnds, CaptionRoom(TileWidth()), &ends);
+    QStringList lines;
+    const int rows = CaptionRows();
+    int start = 0;
+    for (const int end : ends) {
+        if (int(lines.size()) == rows - 1 && end < int(item.Caption.size())) {
+            // The last line takes what is left, shortened with "...".
+            lines.append(FitCaption(item.Caption.mid(start)));
+            return lines;
+        }
+        lines.append(item.Caption.mid(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+QString TThumbail::FitCaption(const QString& text) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int w = TileWidth();
+    if (fm.horizontalAdvance(text) <= w)
+        return text;
+    QString t = text;
+    const QString dots = QStringLiteral("...");
+    while (!t.isEmpty()) {
+        t.chop(1);
+        if (fm.horizontalAdvance(t + dots) < w)
+            break;
+    }
+    return t + dots;
 }
 
 void TThumbail::ScrollToItem(int i)
@@ -367,6 +565,7 @@ void TThumbail::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         m_widestDigit = QChar();
         m_needByShape.clear();
+        m_captionFont.reset();
         m_lineHeight = fontMetrics().height();
         FitTilesToCaptions();
     }
@@ -376,8 +575,6 @@ void TThumbail::SetEnabled(bool enabled)
 {
     setEnabled(enabled);
     viewport()->setBackgroundRole(enabled ? QPalette::Base : QPalette::Window);
-    for (const auto& item : Items)
-        item->Enabled = enabled;
     viewport()->update();
 }
 
@@ -385,9 +582,8 @@ void TThumbail::SetEnabled(bool enabled)
 
 TThumbnailItem* TThumbail::AddItem()
 {
-    Items.push_back(std::make_unique<TThumbnailItem>(this, m_thumbnailSize, Count()));
+    Items.push_back(std::make_unique<TThumbnailItem>(Count()));
     TThumbnailItem* item = Items.back().get();
-    item->ShowCaption = m_showCaption;
     // A loader sizes and repaints the view once it is done (or once a slice of a listing is).
     if (!Busy) {
         UpdateContentHeight();
@@ -403,7 +599,6 @@ void TThumbail::ClearItems()
         StopListing(false);
         SetStatusText(glimt::MsgI("msgObject", "%i1 objects", 0));
     }
-    LayoutEnabled = false;
     Items.clear();
     SelectedIndices.clear();
     m_flagCount = 0;
@@ -413,13 +608,42 @@ void TThumbail::ClearItems()
     m_pressedItem = -1;
     m_bandRow0 = 0;
     m_bandRow1 = -1;
-    LayoutEnabled = true;
+    m_placeKept = -1;
+    // No caption to measure: the tiles added next are measured one by one while captions show.
+    m_captionsMeasured = m_showCaption;
     m_widestNeed = 0;
     m_mostLines = 1;
+    m_countWidth = WrapWidth();
     m_tileWidth = m_thumbnailSize;
     m_captionRows = 1;
     UpdateContentHeight();
     viewport()->update();
+}
+
+void TThumbail::SetItemCaption(int i, const QString& text)
+{
+    TThumbnailItem& item = *Items.at(std::size_t(i));
+    if (text == item.Caption)
+        return;
+    item.Caption = text;
+    ItemCaptionChanged(item);
+}
+
+void TThumbail::SetItemFileName(int i, const QString& path)
+{
+    TThumbnailItem& item = *Items.at(std::size_t(i));
+    item.FileName = path;
+    const int slash = int(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))));
+    const QString name = path.mid(slash + 1);
+    if (name == item.Caption)
+        ItemCaptionChanged(item); // the same text now wraps as a file name
+    else
+        SetItemCaption(i, name);
+}
+
+void TThumbail::SetItemGraphic(int i, const QImage& graphic, int pictureWidth, int pictureHeight)
+{
+    TakeGraphic(*Items.at(std::size_t(i)), graphic, pictureWidth, pictureHeight, false);
 }
 
 void TThumbail::SelectIndex(int i)
@@ -544,19 +768,21 @@ void TThumbail::LoadIconImages(const TmyIcon& icon)
     if (Busy)
         return;
     const QString progress = glimt::Msg("msgReadObject", "Reading object %i1 from %i2");
-    const int n = icon.Count();
+    // The document may replace or change its icon before the tiles are painted.
+    auto images = std::make_shared<const TmyIcon>(icon);
+    const int n = images->Count();
     {
         LoadGuard busy(*this);
         ClearItems();
         Items.reserve(std::size_t(n));
         for (int i = 0; i < n; ++i) {
-            AddItem()->SetCaption(glimt::ImageTileCaption(icon.Image(i)));
+            SetItemCaption(AddItem()->Index, glimt::ImageTileCaption(images->Image(i)));
             ShowProgress(progress, i + 1, n);
         }
-        m_source = [icon = &icon](int i, QImage& graphic, int&, int&) {
-            if (i >= icon->Count())
+        m_source = [images](int i, int, QImage& graphic, int&, int&) {
+            if (i >= images->Count())
                 return false;
-            graphic = OverWhite(icon->Image(i));
+            graphic = OverWhite(images->Image(i));
             return true;
         };
     }
@@ -584,14 +810,14 @@ void TThumbail::LoadExeIcons(const QString& fileName)
             QString caption = glimt::ReplaceOnce(iconFormat, QStringLiteral("%i1"), QString::number(k));
             if (icon.Images != -1)
                 caption += QStringLiteral(" (") + QString::number(icon.Images) + QLatin1Char(')');
-            AddItem()->SetCaption(caption);
+            SetItemCaption(AddItem()->Index, caption);
             ShowProgress(progress, k, n);
         }
         std::vector<int> shown;
         shown.reserve(m_listedIcons.size());
         for (const glimt::TListedIcon& icon : m_listedIcons)
             shown.push_back(icon.Index);
-        m_source = [shell, shown = std::move(shown)](int i, QImage& graphic, int&, int&) {
+        m_source = [shell, shown = std::move(shown)](int i, int, QImage& graphic, int&, int&) {
             if (std::size_t(i) >= shown.size())
                 return false;
             graphic = ShellPicture(*shell, shown[std::size_t(i)]);
@@ -601,31 +827,41 @@ void TThumbail::LoadExeIcons(const QString& fileName)
     SetStatusText(glimt::MsgI("msgObject", "%i1 objects", n));
 }
 
-void TThumbail::LoadGifFrames(const glimt::GifPicture& gif, bool overImpose)
+namespace {
+
+// A GIF and the frames played from it for the tiles, which hold on to it.
+struct GifTiles {
+    std::shared_ptr<const glimt::GifPicture> Gif;
+    glimt::GifFrameSequence Frames;
+};
+
+} // namespace
+
+void TThumbail::LoadGifFrames(std::shared_ptr<const glimt::GifPicture> gif, bool overImpose)
 {
-    if (Busy)
+    if (Busy || !gif)
         return;
     const QString progress = glimt::Msg("msgReadObject", "Reading object %i1 from %i2");
-    const int frames = int(gif.Frames.size());
+    const int frames = int(gif->Frames.size());
     {
         LoadGuard busy(*this);
         ClearItems();
         Items.reserve(std::size_t(frames));
         const QString frameFormat = glimt::Msg("msgFrame", "Frame %i1");
         for (int i = 0; i < frames; ++i) {
-            AddItem()->SetCaption(glimt::ReplaceOnce(frameFormat, QStringLiteral("%i1"), QString::number(i + 1)));
+            SetItemCaption(AddItem()->Index, glimt::ReplaceOnce(frameFormat, QStringLiteral("%i1"), QString::number(i + 1)));
             ShowProgress(progress, i + 1, frames);
         }
         // The frames are played onto a picture twice the tile's size (the tile smooths it
         // down), not onto the whole logical screen: a tile costs what it shows.
-        auto frameSequence = std::make_shared<glimt::GifFrameSequence>(
-            gif, overImpose, glimt::GifSampling::Fitting(gif, 2 * std::max(1, m_thumbnailSize - 10)));
-        m_source = [frameSequence, gif = &gif](int i, QImage& graphic, int& width, int& height) {
-            if (std::size_t(i) >= gif->Frames.size())
+        const glimt::GifSampling sampling = glimt::GifSampling::Fitting(*gif, 2 * std::max(1, m_thumbnailSize - 10));
+        auto tiles = std::make_shared<GifTiles>(GifTiles{gif, glimt::GifFrameSequence(*gif, overImpose, sampling)});
+        m_source = [tiles](int i, int, QImage& graphic, int& width, int& height) {
+            if (std::size_t(i) >= tiles->Gif->Frames.size())
                 return false;
-            graphic = OverWhite(frameSequence->Picture(i));
-            width = gif->ScreenWidth;
-            height = gif->ScreenHeight;
+            graphic = OverWhite(tiles->Frames.Picture(i));
+            width = tiles->Gif->ScreenWidth;
+            height = tiles->Gif->ScreenHeight;
             return true;
         };
     }
@@ -647,20 +883,20 @@ void TThumbail::LoadFolder(const QString& folder)
     m_listing = std::make_unique<FolderListing>();
     m_listing->Folder = folder;
     m_listing->Names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    m_listing->Kinds = std::make_shared<std::vector<TImageFileType>>();
-    m_source = [this, kinds = m_listing->Kinds](int i, QImage& graphic, int& width, int& height) {
-        if (std::size_t(i) >= kinds->size())
+    m_listing->Files = std::make_shared<std::vector<ListedFile>>();
+    m_source = [files = m_listing->Files](int i, int side, QImage& graphic, int& width, int& height) {
+        if (std::size_t(i) >= files->size())
             return false;
-        const QString& path = Items[std::size_t(i)]->FileName;
-        if ((*kinds)[std::size_t(i)] == iftIco) {
+        const ListedFile& file = (*files)[std::size_t(i)];
+        if (file.Kind == iftIco) {
             // An icon the reader refuses leaves a blank tile with its file name.
             std::unique_ptr<TmyIcon> icon;
-            if (!TmyIcoIO(false).LoadFromFile(icon, path) || !icon || icon->Count() == 0)
+            if (!TmyIcoIO(false).LoadFromFile(icon, file.Path) || !icon || icon->Count() == 0)
                 return false;
             graphic = OverWhite(icon->Image(0));
             return true;
         }
-        graphic = glimt::ReadPictureThumbnail(path, m_thumbnailSize, width, height);
+        graphic = glimt::ReadPictureThumbnail(file.Path, side, width, height);
         return !graphic.isNull();
     };
     SetStatusText(glimt::Msg("msgSearch", "Searching image files... Press Esc to stop"));
@@ -689,8 +925,8 @@ void TThumbail::ListSlice()
             type = iftUnknown;
         }
         if (type == iftIco || type == iftBmp || type == iftJpeg || type == iftPng || type == iftGif) {
-            listing.Kinds->push_back(type);
-            AddItem()->SetFileName(path);
+            listing.Files->push_back({path, type});
+            SetItemFileName(AddItem()->Index, path);
         }
     }
     UpdateContentHeight();
@@ -728,11 +964,11 @@ void TThumbail::hideEvent(QHideEvent* event)
 
 // --- pictures ---------------------------------------------------------------------------------
 
-void TThumbail::FitGraphic(TThumbnailItem& item, const QImage& graphic, int pictureWidth, int pictureHeight)
+void TThumbail::FitGraphic(TThumbnailItem& item, const QImage& graphic, int pictureWidth, int pictureHeight) const
 {
     item.PictureWidth = pictureWidth > 0 ? pictureWidth : graphic.width();
     item.PictureHeight = pictureHeight > 0 ? pictureHeight : graphic.height();
-    const QSize fit = item.FitSize(graphic.width(), graphic.height(), graphic.height(), graphic.width());
+    const QSize fit = TThumbnailItem::FitSize(m_thumbnailSize, graphic.width(), graphic.height(), graphic.height(), graphic.width());
     if (fit.isEmpty())
         item.Bitmap = QImage();
     else
@@ -763,7 +999,7 @@ bool TThumbail::ReadPicture(TThumbnailItem& item)
     int height = 0;
     bool read = false;
     try {
-        read = m_source(item.Index, graphic, width, height);
+        read = m_source(item.Index, m_thumbnailSize, graphic, width, height);
     } catch (const std::exception&) {
         // A picture that cannot be read leaves its tile blank.
         read = false;
@@ -809,8 +1045,6 @@ const QImage& TThumbail::Picture(int i)
 
 void TThumbail::LayoutItems()
 {
-    if (!LayoutEnabled)
-        return;
     UpdateContentHeight();
     viewport()->update();
 }
@@ -835,7 +1069,7 @@ void TThumbail::UpdateItem(int i)
 void TThumbail::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (LayoutEnabled && size() != LastSize) {
+    if (size() != LastSize) {
         LastSize = size();
         LayoutItems();
     }
@@ -844,6 +1078,9 @@ void TThumbail::resizeEvent(QResizeEvent* event)
 
 void TThumbail::scrollContentsBy(int, int)
 {
+    // The user scrolling ends a run of size steps.
+    if (!m_placing)
+        m_placeKept = -1;
     if (m_bandShown)
         RubberBand->setGeometry(QRect(BandStart, m_bandEnd).normalized().translated(0, -verticalScrollBar()->value()));
     viewport()->update();
@@ -928,7 +1165,7 @@ void TThumbail::PaintItem(QPainter& p, const TThumbnailItem& item, const QRect& 
     const int w = box.width();
     const int h = box.height();
     // The picture area above the caption strip (the whole tile without one).
-    const int strip = m_showCaption ? h - item.Size : 0;
+    const int strip = m_showCaption ? h - m_thumbnailSize : 0;
     const int ph = h - strip;
     if (m_showCaption) {
         if (item.Selected)
@@ -940,7 +1177,7 @@ void TThumbail::PaintItem(QPainter& p, const TThumbnailItem& item, const QRect& 
             p.fillRect(QRect(0, ph, w, strip), pal.color(QPalette::Window));
         const QFontMetrics fm = p.fontMetrics();
         int baseline = ph + 2 + fm.ascent();
-        for (const QString& line : item.ShownCaption()) {
+        for (const QString& line : ShownCaption(item.Index)) {
             p.drawText(QPoint((w - fm.horizontalAdvance(line)) / 2, baseline), line);
             baseline += fm.height();
         }
@@ -951,7 +1188,7 @@ void TThumbail::PaintItem(QPainter& p, const TThumbnailItem& item, const QRect& 
             p.drawRoundedRect(QRect(0, 0, w - 1, h - 1), 5, 5);
     }
     if (!item.Bitmap.isNull()) {
-        const QSize fit = item.FitSize(item.Bitmap.width(), item.Bitmap.height(), item.PictureHeight, item.PictureWidth);
+        const QSize fit = TThumbnailItem::FitSize(m_thumbnailSize, item.Bitmap.width(), item.Bitmap.height(), item.PictureHeight, item.PictureWidth);
         const int x = (w - fit.width() - 10) / 2;
         const int y = (ph - fit.height() - 10) / 2;
         p.drawImage(QRect(x + 5, y + 5, fit.width(), fit.height()), item.Bitmap);

@@ -63,45 +63,52 @@ std::vector<int> Flags(const TThumbail& v)
 TEST(TThumbail, TilesFillColumnsWithTheGap)
 {
     // 300 - 17 - 4 = 279: two columns of 100, gap 39, left margin 19.
-    EXPECT_EQ(glimt::TilePosition(300, 17, 100, 100, 0), QPoint(19, 5));
-    EXPECT_EQ(glimt::TilePosition(300, 17, 100, 100, 1), QPoint(158, 5));
-    EXPECT_EQ(glimt::TilePosition(300, 17, 100, 100, 2), QPoint(19, 110));
+    const glimt::TileGrid wide(300, 17, 100, 100);
+    EXPECT_EQ(wide.Position(0), QPoint(19, 5));
+    EXPECT_EQ(wide.Position(1), QPoint(158, 5));
+    EXPECT_EQ(wide.Position(2), QPoint(19, 110));
     // 231 - 17 - 4 = 210: two columns, gap 5 below 10, so the margin is 5.
-    EXPECT_EQ(glimt::TilePosition(231, 17, 100, 120, 1), QPoint(110, 5));
-    EXPECT_EQ(glimt::TilePosition(231, 17, 100, 120, 3), QPoint(110, 130));
+    const glimt::TileGrid tight(231, 17, 100, 120);
+    EXPECT_EQ(tight.Position(1), QPoint(110, 5));
+    EXPECT_EQ(tight.Position(3), QPoint(110, 130));
     // Too narrow for one tile: still one column.
-    EXPECT_EQ(glimt::TilePosition(50, 17, 100, 100, 1), QPoint(5, 110));
+    EXPECT_EQ(glimt::TileGrid(50, 17, 100, 100).Position(1), QPoint(5, 110));
 }
 
 TEST(TThumbnailItem, PicturesFitWithoutEnlarging)
 {
-    TThumbnailItem tile(nullptr, 100, 0);
-    EXPECT_EQ(tile.FitSize(32, 32, 32, 32), QSize(32, 32));
-    EXPECT_EQ(tile.FitSize(200, 100, 100, 200), QSize(90, 45));
-    EXPECT_EQ(tile.FitSize(100, 300, 300, 100), QSize(30, 90));
-    EXPECT_EQ(tile.FitSize(0, 10, 10, 0), QSize(0, 0));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 32, 32, 32, 32), QSize(32, 32));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 200, 100, 100, 200), QSize(90, 45));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 100, 300, 300, 100), QSize(30, 90));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 0, 10, 10, 0), QSize(0, 0));
     // A graphic decoded at a reduced scale fits by the source's size.
-    EXPECT_EQ(tile.FitSize(50, 25, 100, 200), QSize(90, 45));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 50, 25, 100, 200), QSize(90, 45));
 
-    tile.SetGraphic(QImage(200, 100, QImage::Format_RGB32));
-    EXPECT_EQ(tile.Bitmap.size(), QSize(90, 45));
+    TThumbail view;
+    view.SetThumbnailSize(100);
+    view.AddItem();
+    view.SetItemGraphic(0, QImage(200, 100, QImage::Format_RGB32));
+    EXPECT_EQ(view.Items[0]->Bitmap.size(), QSize(90, 45));
+    EXPECT_EQ(view.Items[0]->PictureWidth, 200);
 }
 
-TEST(TThumbnailItem, CaptionsShortenWithDots)
+TEST(TThumbail, CaptionsShortenWithDots)
 {
-    TThumbnailItem tile(nullptr, 75, 0);
-    EXPECT_EQ(tile.FitCaption(QStringLiteral("16x16")), QStringLiteral("16x16"));
+    TThumbail view;
+    view.SetThumbnailSize(75);
+    EXPECT_EQ(view.FitCaption(QStringLiteral("16x16")), QStringLiteral("16x16"));
     const QString longName = QStringLiteral("a-very-long-file-name-of-an-icon.ico");
-    const QString fitted = tile.FitCaption(longName);
+    const QString fitted = view.FitCaption(longName);
     EXPECT_TRUE(fitted.endsWith(QStringLiteral("...")));
-    EXPECT_LT(QFontMetrics(tile.font()).horizontalAdvance(fitted), tile.width());
+    EXPECT_LT(view.fontMetrics().horizontalAdvance(fitted), view.TileWidth());
     EXPECT_TRUE(longName.startsWith(fitted.chopped(3)));
 
-    tile.SetFileName(QStringLiteral("/some/folder/pic.png"));
-    EXPECT_EQ(tile.Caption, QStringLiteral("pic.png"));
-    EXPECT_EQ(tile.FileName, QStringLiteral("/some/folder/pic.png"));
-    tile.SetShowCaption(true);
-    EXPECT_EQ(tile.size(), QSize(75, 95));
+    view.AddItem();
+    view.SetItemFileName(0, QStringLiteral("/some/folder/pic.png"));
+    EXPECT_EQ(view.Items[0]->Caption, QStringLiteral("pic.png"));
+    EXPECT_EQ(view.Items[0]->FileName, QStringLiteral("/some/folder/pic.png"));
+    view.SetShowCaption(true);
+    EXPECT_EQ(view.TileSize(), QSize(75, 95));
 }
 
 TEST(TThumbail, ClicksSelectByModeAndModifiers)
@@ -220,17 +227,18 @@ TEST(TThumbail, FolderLoaderTilesIconsAndPicturesOnly)
     EXPECT_EQ(status.currentMessage(), QStringLiteral("3 objects"));
 }
 
-// What a captioned tile shows reads whole: every character of its caption, on lines no wider
+// What tile i of a view shows reads whole: every character of its caption, on lines no wider
 // than the tile, within its caption strip.
-void ExpectCaptionWhole(const TThumbnailItem* tile)
+void ExpectCaptionWhole(const TThumbail& view, int i)
 {
-    SCOPED_TRACE(tile->Caption.toStdString());
-    const QStringList lines = tile->ShownCaption();
-    EXPECT_EQ(lines.join(QString()), tile->Caption);
-    const QFontMetrics fm(tile->font());
+    const TThumbnailItem& tile = *view.Items[std::size_t(i)];
+    SCOPED_TRACE(tile.Caption.toStdString());
+    const QStringList lines = view.ShownCaption(i);
+    EXPECT_EQ(lines.join(QString()), tile.Caption);
+    const QFontMetrics fm = view.fontMetrics();
     for (const QString& line : lines)
-        EXPECT_LE(fm.horizontalAdvance(line), tile->width()) << line.toStdString();
-    EXPECT_LE(int(lines.size()) * fm.height(), tile->height() - tile->Size);
+        EXPECT_LE(fm.horizontalAdvance(line), view.TileWidth()) << line.toStdString();
+    EXPECT_LE(int(lines.size()) * fm.height(), view.TileSize().height() - view.ThumbnailSize());
 }
 
 // File names too long for their tiles wrap onto more lines of the caption strip, at their
@@ -252,16 +260,13 @@ TEST(TThumbail, FileNamesWrapWholeAndEveryTileTakesTheLongestOnesLines)
     ASSERT_EQ(view.Count(), 3);
     const int rows = view.CaptionRows();
     EXPECT_GE(rows, 3);
-    for (const auto& tile : view.Items) {
-        EXPECT_EQ(tile->width(), 100);
-        EXPECT_EQ(tile->CaptionRows(), rows);
-        EXPECT_EQ(tile->height(), view.Items[0]->height());
-        ExpectCaptionWhole(tile.get());
-    }
-    EXPECT_EQ(view.Items[0]->ShownCaption(), QStringList{QStringLiteral("a.png")});
+    EXPECT_EQ(view.TileWidth(), 100);
+    for (int i = 0; i < view.Count(); ++i)
+        ExpectCaptionWhole(view, i);
+    EXPECT_EQ(view.ShownCaption(0), QStringList{QStringLiteral("a.png")});
     // Broken after its separators: each line but the last ends in one.
     ASSERT_EQ(view.Items[2]->Caption, names[1]);
-    const QStringList broken = view.Items[2]->ShownCaption();
+    const QStringList broken = view.ShownCaption(2);
     ASSERT_GE(broken.size(), 2);
     for (qsizetype i = 0; i + 1 < broken.size(); ++i)
         EXPECT_TRUE(broken[i].endsWith(QLatin1Char('-')) || broken[i].endsWith(QLatin1Char('.'))) << broken[i].toStdString();
@@ -269,10 +274,10 @@ TEST(TThumbail, FileNamesWrapWholeAndEveryTileTakesTheLongestOnesLines)
     // Smaller tiles take more lines; without captions the tiles are square again.
     view.SetThumbnailSize(60);
     EXPECT_GT(view.CaptionRows(), rows);
-    for (const auto& tile : view.Items)
-        ExpectCaptionWhole(tile.get());
+    for (int i = 0; i < view.Count(); ++i)
+        ExpectCaptionWhole(view, i);
     view.SetShowCaption(false);
-    EXPECT_EQ(view.Items[1]->size(), QSize(60, 60));
+    EXPECT_EQ(view.TileSize(), QSize(60, 60));
 }
 
 // A caption the program changes after the view was filled (the image took another format)
@@ -288,15 +293,13 @@ TEST(TThumbail, ACaptionChangedAfterLoadingResizesTheTiles)
     view.LoadIconImages(icon);
     int resized = 0;
     QObject::connect(&view, &TThumbail::TilesResized, [&resized] { ++resized; });
-    const int before = view.Items[0]->width();
-    view.Items[0]->SetCaption(QStringLiteral("128x128 - 256"));
+    const int before = view.TileWidth();
+    view.SetItemCaption(0, QStringLiteral("128x128 - 256"));
     EXPECT_EQ(resized, 1);
-    EXPECT_GE(view.Items[0]->width(), before);
-    for (const auto& tile : view.Items) {
-        EXPECT_EQ(tile->width(), view.TileWidth());
-        ExpectCaptionWhole(tile.get());
-    }
-    view.Items[0]->SetCaption(QStringLiteral("128x128 - 256"));
+    EXPECT_GE(view.TileWidth(), before);
+    for (int i = 0; i < view.Count(); ++i)
+        ExpectCaptionWhole(view, i);
+    view.SetItemCaption(0, QStringLiteral("128x128 - 256"));
     EXPECT_EQ(resized, 1) << "the same caption again changes nothing";
 }
 
@@ -355,22 +358,61 @@ TEST(TThumbail, ExecutableLoaderOnAFileWithoutIcons)
     EXPECT_EQ(status.currentMessage(), QStringLiteral("0 objects"));
 }
 
+namespace {
+
+// Four frames on a 3 x 2 screen, each a pixel of its own colour where the one before was.
+std::shared_ptr<const glimt::GifPicture> FourFrames()
+{
+    auto gif = std::make_shared<glimt::GifPicture>();
+    gif->ScreenWidth = 3;
+    gif->ScreenHeight = 2;
+    for (int k = 0; k < 4; ++k) {
+        glimt::GifFrame frame;
+        frame.Width = frame.Height = 1;
+        frame.Indices = {std::uint8_t(k)};
+        frame.Colors = {TmyPixel::CreateRGBA(255, 0, 0, 255), TmyPixel::CreateRGBA(0, 255, 0, 255),
+                        TmyPixel::CreateRGBA(0, 0, 255, 255), TmyPixel::CreateRGBA(0, 0, 0, 255)};
+        frame.Disposal = 1;
+        gif->Frames.push_back(frame);
+    }
+    return gif;
+}
+
+} // namespace
+
 TEST(TThumbail, GifLoaderMakesOneTilePerFrame)
 {
-    GLIMT_REQUIRE_TESTDATA();
-    const QString path = glimt::test::TestDataDir() + QStringLiteral("/gif-pygif/dispose-keep.gif");
-    if (!QFile::exists(path))
-        GTEST_SKIP() << "no animated GIF in the corpora";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const glimt::GifPicture gif = glimt::DecodeGif(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     TThumbail view;
     view.SetThumbnailSize(100);
-    view.LoadGifFrames(gif, true);
+    view.LoadGifFrames(FourFrames(), true);
     ASSERT_EQ(view.Count(), 4);
     EXPECT_EQ(view.Items[3]->Caption, QStringLiteral("Frame 4"));
-    EXPECT_EQ(view.Picture(0).size(), QSize(2, 2));
+    EXPECT_EQ(view.Picture(0).size(), QSize(3, 2));
+    EXPECT_EQ(view.Picture(2).pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(view.Picture(2).pixel(2, 1), qRgb(255, 255, 255));
+}
+
+// What the tiles' pictures are read from is the view's: the document may replace its icon, and
+// the frame picker let go of its GIF, between the loading and the painting.
+TEST(TThumbail, TilesReadTheirPicturesFromWhatTheLoaderTook)
+{
+    auto icon = std::make_unique<TmyIcon>();
+    icon->AddImage(2, 3, 32).Fill(TmyPixel::CreateRGBA(0, 255, 0, 255));
+    icon->AddImage(4, 5, 32).Fill(TmyPixel::CreateRGBA(255, 0, 0, 255));
+    TThumbail view;
+    view.SetThumbnailSize(75);
+    view.LoadIconImages(*icon);
+    icon = std::make_unique<TmyIcon>();
+    icon->AddImage(1, 1, 1);
+    ASSERT_EQ(view.Count(), 2);
+    EXPECT_EQ(view.Picture(1).size(), QSize(5, 4));
+    EXPECT_EQ(view.Picture(1).pixel(0, 0), qRgb(254, 0, 0));
+
+    auto gif = FourFrames();
+    view.LoadGifFrames(gif, false);
+    gif.reset();
+    ASSERT_EQ(view.Count(), 4);
+    EXPECT_EQ(view.Picture(3).pixel(0, 0), qRgb(0, 0, 0));
 }
 
 TEST(TThumbail, EachWheelNotchScrollsFiftyPixelsExceptWhileAButtonIsDownOnEmptySpace)
@@ -471,6 +513,52 @@ TEST(TThumbail, OnlyTheTilesInSightArePictured)
     QHelpEvent hint(QEvent::ToolTip, view.ItemRect(3).center(), view.viewport()->mapToGlobal(view.ItemRect(3).center()));
     QApplication::sendEvent(view.viewport(), &hint);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("2x3 - XP"));
+}
+
+// A run of size steps, as a drag of the explorer's slider makes, keeps the user's place: the
+// tile first in sight at its start stays in sight through the smallest size and the largest.
+// Scrolling starts a new run from the tile then first in sight.
+TEST(TThumbail, SizeStepsKeepTheTileFirstInSightInSight)
+{
+    TThumbail view;
+    view.resize(300, 600);
+    view.SetThumbnailSize(100);
+    view.SetShowCaption(true);
+    for (int i = 0; i < 5000; ++i)
+        view.SetItemFileName(view.AddItem()->Index, QStringLiteral("/pictures/holiday-at-the-seaside-%1.png").arg(i));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto firstInSight = [&] {
+        for (int i = 0; i < view.Count(); ++i)
+            if (view.ItemRect(i).intersects(view.viewport()->rect()))
+                return i;
+        return -1;
+    };
+    const auto inSight = [&](int i) { return view.ItemRect(i).intersects(view.viewport()->rect()); };
+    view.ScrollToItem(4999);
+    const int kept = firstInSight();
+    ASSERT_GT(kept, 4900);
+    std::vector<int> sizes;
+    for (int size = 99; size >= 30; --size)
+        sizes.push_back(size);
+    for (int size = 31; size <= 200; ++size)
+        sizes.push_back(size);
+    int lost = 0;
+    for (const int size : sizes) {
+        view.SetThumbnailSize(size);
+        lost += inSight(kept) ? 0 : 1;
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(inSight(kept));
+
+    // The user scrolls up: the next steps keep the tile first in sight now.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() / 2);
+    const int later = firstInSight();
+    ASSERT_LT(later, kept);
+    for (const int size : {150, 80, 40, 120})
+        view.SetThumbnailSize(size);
+    EXPECT_TRUE(inSight(later));
+    EXPECT_FALSE(inSight(kept));
 }
 
 // Clicks and bands find their tiles in a scrolled view.
@@ -646,7 +734,7 @@ TEST(TThumbail, CaptionsReadUnderLightAndDarkPalettes)
             view.SetThumbnailSize(75);
             view.resize(300, 200);
             view.AddItem();
-            view.Items[0]->SetCaption(QStringLiteral("WWWW MMMM"));
+            view.SetItemCaption(0, QStringLiteral("WWWW MMMM"));
             if (selected)
                 view.SelectIndex(0);
             view.show();
