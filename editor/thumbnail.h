@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/KeyState.h"
 #include "editor/thumbnailitem.h"
+#include "engine/TypeCheck.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -11,6 +12,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -253,7 +255,19 @@ protected:
 
 private:
     friend class EventModifiers;
-    struct FolderListing;
+    // A file a folder listing tiled: its path and kind.
+    struct ListedFile {
+        QString Path;
+        TImageFileType Kind = iftUnknown;
+    };
+    // A folder being listed: the names still to look at, and the files tiled (shared with the
+    // reader of the tiles' pictures).
+    struct FolderListing {
+        QString Folder;
+        QStringList Names;
+        int Next = 0;
+        std::shared_ptr<std::vector<ListedFile>> Files;
+    };
     // What a loader leaves for reading tile pictures later, for tiles whose picture area is
     // `side` pixels: true with the graphic and the source's own size, false when the tile has
     // no picture. It holds (or shares) all it reads.

@@ -280,6 +280,76 @@ TEST(TThumbail, FileNamesWrapWholeAndEveryTileTakesTheLongestOnesLines)
     EXPECT_EQ(view.TileSize(), QSize(60, 60));
 }
 
+namespace {
+
+// Where the characters of `text` end when each is `advance` pixels wide (quarter pixels), the
+// two units of a character outside the basic plane ending together.
+std::vector<std::uint16_t> EvenEnds(const QString& text, int advance)
+{
+    std::vector<std::uint16_t> ends;
+    int x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isLowSurrogate())
+            x += advance * 4;
+        ends.push_back(std::uint16_t(x));
+    }
+    return ends;
+}
+
+QStringList Wrapped(const QString& text, const std::vector<std::uint16_t>& ends, int room)
+{
+    std::vector<int> lineEnds;
+    const int lines = glimt::WrapCaption(text, ends, room, &lineEnds);
+    EXPECT_EQ(lines, int(lineEnds.size()));
+    QStringList out;
+    int start = 0;
+    for (int end : lineEnds) {
+        out << text.mid(start, end - start);
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
+
+// A caption breaks after a separator where the line has one, else after the last character that
+// fits; a character wider than the line takes a line of its own, and one of two units is never
+// cut in half.
+TEST(TThumbail, CaptionsWrapAfterSeparatorsAndKeepCharactersWhole)
+{
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* name;
+        QString text;
+        int room;
+        QStringList lines;
+    } rows[] = {
+        {"after separators", QStringLiteral("holiday-at-sea.png"), 120, {"holiday-at-", "sea.png"}},
+        {"no separator", QStringLiteral("abcdefghij"), 40, {"abcd", "efgh", "ij"}},
+        {"wider than the line", QStringLiteral("abc"), 5, {"a", "b", "c"}},
+        {"two units whole", QStringLiteral("a") + face + face + QStringLiteral("b"), 25, {"a" + face, face + "b"}},
+        {"two units wider than the line", face + face, 5, {face, face}},
+        {"empty", QString(), 50, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Wrapped(row.text, EvenEnds(row.text, 10), row.room), row.lines);
+    }
+    // Ends that reached their limit still wrap to an end.
+    const QString longName(20000, QLatin1Char('w'));
+    EXPECT_EQ(Wrapped(longName, EvenEnds(longName, 10), 100).join(QString()), longName);
+
+    // Measured in a font: the ends grow with the text and end where the text does.
+    TThumbail view;
+    glimt::TCaptionFont font(view.font());
+    const QString name = QStringLiteral("modern-uninstall-") + face + QStringLiteral(".png");
+    const std::vector<std::uint16_t> ends = font.Ends(name);
+    ASSERT_EQ(ends.size(), std::size_t(name.size()));
+    EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
+    EXPECT_EQ(ends[17], ends[18]) << "both units of the face end together";
+    EXPECT_NEAR(ends.back() / 4.0, QFontMetricsF(view.font()).horizontalAdvance(name), 3.0);
+}
+
 // A caption the program changes after the view was filled (the image took another format)
 // widens the tiles at once, and the view tells its owner.
 TEST(TThumbail, ACaptionChangedAfterLoadingResizesTheTiles)
