@@ -86,9 +86,9 @@ int WrapCaption(const QString& text, const std::vector<std::uint16_t>& ends, int
 // equal boxes, and the view paints those that meet its viewport, hit-tests the mouse to them
 // and reads or renders a tile's picture when the tile is first painted. The loaders list
 // their tiles at once (captions only); the pictures of tiles read this way are kept up to a
-// bounded amount and dropped again, farthest from sight first, when more are read. What a
-// loader reads pictures from is the view's own (a copy, or shared with the caller), so that
-// nothing the caller does later can take it away under a paint.
+// bounded amount and, when more are read, those of tiles out of sight are dropped again, the
+// longest read first. What a loader reads pictures from is the view's own (a copy, or shared
+// with the caller), so that nothing the caller does later can take it away under a paint.
 //
 // Tiles are ThumbnailSize square, and with captions shown they carry a caption strip below:
 // a caption the program made reads on one line (the tiles are as wide as the widest needs), a
