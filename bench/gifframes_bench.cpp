@@ -33,8 +33,9 @@ glimt::GifPicture Animation(int screen, int frames, int side)
     return gif;
 }
 
-void Tiles(benchmark::State& state, const glimt::GifPicture& gif)
+void Tiles(benchmark::State& state, glimt::GifPicture picture)
 {
+    const auto gif = std::make_shared<const glimt::GifPicture>(std::move(picture));
     TThumbail view;
     view.SetThumbnailSize(150);
     for (auto _ : state) {

@@ -6,6 +6,8 @@
 // - an icon of N images of 1x1, opened as a document (the side bar lists every image);
 // - a GIF of N frames of 1x1, in the frame picker (over-imposed);
 // - a folder of N small icons and pictures, in the explorer's view, until its listing is done.
+// And over a folder of N files of long names: a step of the size slider with the names shown
+// under their tiles, and showing the names, each to the view painted again.
 // `thumbnails_bench --write-inputs=FOLDER` writes the largest of these files into FOLDER
 // instead, for trying them in the running program.
 #include "bench/BenchSupport.h"
@@ -226,6 +228,75 @@ void BM_FolderInExplorerView(benchmark::State& state)
         [&] { view.reset(); });
 }
 
+// A folder of `count` files of long names that the explorer lists as pictures (a PNG signature
+// and nothing more: their tiles stay blank, so that a step costs the captions and the layout).
+QString LongNamesFolder(int count)
+{
+    const QString folder = g_dir->filePath(QStringLiteral("names-%1").arg(count));
+    if (QDir(folder).exists())
+        return folder;
+    QDir().mkpath(folder);
+    const QByteArray signature("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (int i = 0; i < count; ++i) {
+        QFile file(QStringLiteral("%1/holiday-pictures-summer-at-the-seaside-with-the-family-%2.png").arg(folder).arg(i, 5, 10, QLatin1Char('0')));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(signature);
+    }
+    return folder;
+}
+
+// A shown explorer-sized view of the folder's files, listed, captions shown or not.
+std::unique_ptr<TThumbail> ListedView(const QString& folder, bool captions)
+{
+    auto view = std::make_unique<TThumbail>();
+    view->resize(300, 600);
+    view->SetThumbnailSize(100);
+    view->SetShowCaption(captions);
+    view->show();
+    view->LoadFolder(folder);
+    while (view->Busy)
+        QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    return view;
+}
+
+void BM_SizeStepWithFileNames(benchmark::State& state)
+{
+    const std::unique_ptr<TThumbail> view = ListedView(LongNamesFolder(int(state.range(0))), true);
+    // The slider's keyboard steps: up and down through the sizes, a new size each time.
+    int size = 100;
+    int step = 8;
+    for (auto _ : state) {
+        if (size + step > 200 || size + step < 30)
+            step = -step;
+        size += step;
+        const auto t0 = std::chrono::steady_clock::now();
+        view->SetThumbnailSize(size);
+        view->viewport()->repaint();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["tiles"] = view->Count();
+    state.counters["caption_rows"] = view->CaptionRows();
+}
+
+// The file names shown for the first time over a folder listed without them (the explorer's
+// button), from the click to the view painted again.
+void BM_FileNamesShown(benchmark::State& state)
+{
+    const QString folder = LongNamesFolder(int(state.range(0)));
+    std::unique_ptr<TThumbail> view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view = ListedView(folder, false);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        view->SetShowCaption(true);
+        view->viewport()->repaint();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["tiles"] = view ? view->Count() : 0;
+}
+
 // The sizes of the table of the issue as the largest; one run each, as the oldest lists take
 // minutes.
 BENCHMARK(BM_AnimatedCursorInExtractDialog)->Arg(2000)->Arg(8000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -233,6 +304,8 @@ BENCHMARK(BM_ExecutableInExtractDialog)->Arg(2000)->Arg(8000)->Arg(100000)->Iter
 BENCHMARK(BM_IconOpenedWithSideBar)->Arg(2000)->Arg(8000)->Arg(32767)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifInFramePicker)->Arg(2000)->Arg(8000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderInExplorerView)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SizeStepWithFileNames)->Arg(5000)->Arg(50000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileNamesShown)->Arg(5000)->Arg(50000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

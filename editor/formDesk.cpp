@@ -624,12 +624,10 @@ void TfrmDesk::UpdateThumbnail()
     const int index = Icon ? Icon->Current : -1;
     if (!im || index < 0 || index >= Thumbnails->Count())
         return;
-    TThumbnailItem* tile = Thumbnails->Items[std::size_t(index)].get();
     QImage picture;
     TmyPreview::RenderToImage(*im, picture, 0xFFFFFF);
-    tile->SetGraphic(picture);
-    tile->SetCaption(glimt::ImageTileCaption(*im));
-    tile->update();
+    Thumbnails->SetItemGraphic(index, picture);
+    Thumbnails->SetItemCaption(index, glimt::ImageTileCaption(*im));
     Thumbnails->ScrollToItem(index);
 }
 

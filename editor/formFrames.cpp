@@ -128,26 +128,26 @@ const glimt::GifPicture* TfrmFrames::Gif()
         try {
             if (DetectImageFileType(FileName) != iftGif)
                 return nullptr;
-            m_gif = glimt::LoadGif(FileName);
+            m_gif = std::make_shared<const glimt::GifPicture>(glimt::LoadGif(FileName));
             m_gifFile = FileName;
         } catch (const std::exception&) {
             return nullptr;
         }
     }
-    return &*m_gif;
+    return m_gif.get();
 }
 
 void TfrmFrames::SetGif(const QString& fileName, glimt::GifPicture gif)
 {
-    m_gif = std::move(gif);
+    m_gif = std::make_shared<const glimt::GifPicture>(std::move(gif));
     m_gifFile = fileName;
 }
 
 void TfrmFrames::FillFrames()
 {
     Thumbnails->ClearItems();
-    if (const glimt::GifPicture* gif = Gif())
-        Thumbnails->LoadGifFrames(*gif, cbOverimpose->isChecked());
+    if (Gif())
+        Thumbnails->LoadGifFrames(m_gif, cbOverimpose->isChecked());
     if (Thumbnails->Count() > 0)
         Thumbnails->SelectIndex(0);
 }

@@ -3,7 +3,7 @@
 #include "engine/GifCodec.h"
 
 #include <QDialog>
-#include <optional>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -60,7 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::optional<glimt::GifPicture> m_gif;
+    std::shared_ptr<const glimt::GifPicture> m_gif;
     QString m_gifFile; // the file m_gif was decoded from
 };
 

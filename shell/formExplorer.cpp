@@ -57,6 +57,9 @@ TfrmExplorer::TfrmExplorer(TfrmMain* main) : QWidget(main, Qt::Tool), m_main(mai
     ToolBar1->addWidget(btnRefresh);
     ToolBar1->addWidget(btnFileName);
     ToolBar1->addWidget(tbSize);
+    // The slider takes the room the buttons leave once the tool bar has laid them out.
+    for (QWidget* w : {static_cast<QWidget*>(ToolBar1), static_cast<QWidget*>(btnRefresh), static_cast<QWidget*>(btnFileName)})
+        w->installEventFilter(this);
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -197,6 +200,11 @@ void TfrmExplorer::ApplyTreeHeight()
 
 bool TfrmExplorer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ToolBar1 || watched == btnRefresh || watched == btnFileName) {
+        if (event->type() == QEvent::Resize)
+            FitSizeSlider();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == Splitter1) {
         if (event->type() == QEvent::Resize)
             ApplyTreeHeight();
@@ -252,11 +260,11 @@ void TfrmExplorer::hideEvent(QHideEvent* event)
         action->trigger();
 }
 
-void TfrmExplorer::resizeEvent(QResizeEvent* event)
+void TfrmExplorer::FitSizeSlider()
 {
-    QWidget::resizeEvent(event);
-    // The tool bar spans the window; its own width follows only once the layout has run.
-    tbSize->setFixedWidth(std::max(10, width() - btnRefresh->width() - btnFileName->width() - 10));
+    // Follows the tool bar's width and the buttons' (before the tool bar's first layout, when
+    // the window is first shown, the buttons still have a widget's default width).
+    tbSize->setFixedWidth(std::max(10, ToolBar1->width() - btnRefresh->width() - btnFileName->width() - 10));
 }
 
 void TfrmExplorer::stTreeChange()

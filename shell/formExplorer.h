@@ -49,6 +49,8 @@ public:
     void btnRefreshClick();
     void btnFileNameClick();
     void tbSizeChange();
+    // The size slider takes the tool bar's width less the two buttons and 10 pixels.
+    void FitSizeSlider();
     void ShowFolder(const QString& path);
     void ThumbDblClick();
 
@@ -63,7 +65,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

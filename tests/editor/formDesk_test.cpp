@@ -194,7 +194,7 @@ TEST(TfrmDesk, TheSideBarWidensForItsScrollBarAndItsCaptionsWhenTheyCome)
     ASSERT_TRUE(ServeQueued());
     QScrollBar* bar = desk.Thumbnails->verticalScrollBar();
     const int tile = desk.Thumbnails->TileWidth();
-    const QFontMetrics fm(desk.Thumbnails->Items[0]->font());
+    const QFontMetrics fm = desk.Thumbnails->fontMetrics();
     EXPECT_GE(tile, 75);
     EXPECT_GE(tile, fm.horizontalAdvance(QStringLiteral("256x256 - True")));
     EXPECT_FALSE(bar->isVisible());
@@ -240,7 +240,7 @@ TEST(TfrmDesk, SideBarCaptionReadsWholeAfterTheImageChangesFormat)
     ASSERT_TRUE(ServeQueued());
     const TThumbnailItem* tile = desk.Thumbnails->Items[0].get();
     ASSERT_EQ(tile->Caption, QStringLiteral("128x128 - 256"));
-    EXPECT_EQ(tile->FitCaption(tile->Caption), tile->Caption);
+    EXPECT_EQ(desk.Thumbnails->FitCaption(tile->Caption), tile->Caption);
     const QRect box = desk.Thumbnails->ItemRect(0);
     EXPECT_LE(desk.Thumbnails->viewport()->mapTo(&desk, QPoint(box.left() + box.width(), 0)).x(), desk.pnlSideBar->width());
 }

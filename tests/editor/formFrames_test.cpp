@@ -141,3 +141,34 @@ TEST(TfrmFrames, TheGifIsReadUnderTheBusyCursor)
     EXPECT_GT(cursor.Shown, 0);
     EXPECT_FALSE(cursor.Busy);
 }
+
+// The picker takes GIF files only: a picture of another kind, a file that is gone and one that
+// says GIF but does not decode show no picker and make no document; a picker turned to such a
+// file after a GIF lists no frames, and OK makes nothing.
+TEST(TfrmFrames, AFileThatIsNotAGifGivesNoFrames)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.gif"));
+    glimt::WriteFileAtomically(damaged, QByteArray("GIF89a damaged"));
+    ImportHost host;
+    glimt::SetEditorHost(&host);
+    for (const QString& file : {png, damaged, dir.filePath(QStringLiteral("gone.gif"))}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(glimt::RunFramesDialog(file, 16, 16, 32));
+    }
+
+    TfrmFrames dialog;
+    dialog.FileName = QStringLiteral("/nowhere/animation.gif");
+    dialog.SetGif(dialog.FileName, Animation());
+    dialog.FillFrames();
+    ASSERT_EQ(dialog.Thumbnails->Count(), 3);
+    dialog.FileName = png;
+    dialog.FillFrames();
+    EXPECT_EQ(dialog.Gif(), nullptr);
+    EXPECT_EQ(dialog.Thumbnails->Count(), 0);
+    dialog.btnOKClick();
+    EXPECT_TRUE(host.Documents.empty());
+    glimt::SetEditorHost(nullptr);
+}

@@ -63,45 +63,52 @@ std::vector<int> Flags(const TThumbail& v)
 TEST(TThumbail, TilesFillColumnsWithTheGap)
 {
     // 300 - 17 - 4 = 279: two columns of 100, gap 39, left margin 19.
-    EXPECT_EQ(glimt::TilePosition(300, 17, 100, 100, 0), QPoint(19, 5));
-    EXPECT_EQ(glimt::TilePosition(300, 17, 100, 100, 1), QPoint(158, 5));
-    EXPECT_EQ(glimt::TilePosition(300, 17, 100, 100, 2), QPoint(19, 110));
+    const glimt::TileGrid wide(300, 17, 100, 100);
+    EXPECT_EQ(wide.Position(0), QPoint(19, 5));
+    EXPECT_EQ(wide.Position(1), QPoint(158, 5));
+    EXPECT_EQ(wide.Position(2), QPoint(19, 110));
     // 231 - 17 - 4 = 210: two columns, gap 5 below 10, so the margin is 5.
-    EXPECT_EQ(glimt::TilePosition(231, 17, 100, 120, 1), QPoint(110, 5));
-    EXPECT_EQ(glimt::TilePosition(231, 17, 100, 120, 3), QPoint(110, 130));
+    const glimt::TileGrid tight(231, 17, 100, 120);
+    EXPECT_EQ(tight.Position(1), QPoint(110, 5));
+    EXPECT_EQ(tight.Position(3), QPoint(110, 130));
     // Too narrow for one tile: still one column.
-    EXPECT_EQ(glimt::TilePosition(50, 17, 100, 100, 1), QPoint(5, 110));
+    EXPECT_EQ(glimt::TileGrid(50, 17, 100, 100).Position(1), QPoint(5, 110));
 }
 
 TEST(TThumbnailItem, PicturesFitWithoutEnlarging)
 {
-    TThumbnailItem tile(nullptr, 100, 0);
-    EXPECT_EQ(tile.FitSize(32, 32, 32, 32), QSize(32, 32));
-    EXPECT_EQ(tile.FitSize(200, 100, 100, 200), QSize(90, 45));
-    EXPECT_EQ(tile.FitSize(100, 300, 300, 100), QSize(30, 90));
-    EXPECT_EQ(tile.FitSize(0, 10, 10, 0), QSize(0, 0));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 32, 32, 32, 32), QSize(32, 32));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 200, 100, 100, 200), QSize(90, 45));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 100, 300, 300, 100), QSize(30, 90));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 0, 10, 10, 0), QSize(0, 0));
     // A graphic decoded at a reduced scale fits by the source's size.
-    EXPECT_EQ(tile.FitSize(50, 25, 100, 200), QSize(90, 45));
+    EXPECT_EQ(TThumbnailItem::FitSize(100, 50, 25, 100, 200), QSize(90, 45));
 
-    tile.SetGraphic(QImage(200, 100, QImage::Format_RGB32));
-    EXPECT_EQ(tile.Bitmap.size(), QSize(90, 45));
+    TThumbail view;
+    view.SetThumbnailSize(100);
+    view.AddItem();
+    view.SetItemGraphic(0, QImage(200, 100, QImage::Format_RGB32));
+    EXPECT_EQ(view.Items[0]->Bitmap.size(), QSize(90, 45));
+    EXPECT_EQ(view.Items[0]->PictureWidth, 200);
 }
 
-TEST(TThumbnailItem, CaptionsShortenWithDots)
+TEST(TThumbail, CaptionsShortenWithDots)
 {
-    TThumbnailItem tile(nullptr, 75, 0);
-    EXPECT_EQ(tile.FitCaption(QStringLiteral("16x16")), QStringLiteral("16x16"));
+    TThumbail view;
+    view.SetThumbnailSize(75);
+    EXPECT_EQ(view.FitCaption(QStringLiteral("16x16")), QStringLiteral("16x16"));
     const QString longName = QStringLiteral("a-very-long-file-name-of-an-icon.ico");
-    const QString fitted = tile.FitCaption(longName);
+    const QString fitted = view.FitCaption(longName);
     EXPECT_TRUE(fitted.endsWith(QStringLiteral("...")));
-    EXPECT_LT(QFontMetrics(tile.font()).horizontalAdvance(fitted), tile.width());
+    EXPECT_LT(view.fontMetrics().horizontalAdvance(fitted), view.TileWidth());
     EXPECT_TRUE(longName.startsWith(fitted.chopped(3)));
 
-    tile.SetFileName(QStringLiteral("/some/folder/pic.png"));
-    EXPECT_EQ(tile.Caption, QStringLiteral("pic.png"));
-    EXPECT_EQ(tile.FileName, QStringLiteral("/some/folder/pic.png"));
-    tile.SetShowCaption(true);
-    EXPECT_EQ(tile.size(), QSize(75, 95));
+    view.AddItem();
+    view.SetItemFileName(0, QStringLiteral("/some/folder/pic.png"));
+    EXPECT_EQ(view.Items[0]->Caption, QStringLiteral("pic.png"));
+    EXPECT_EQ(view.Items[0]->FileName, QStringLiteral("/some/folder/pic.png"));
+    view.SetShowCaption(true);
+    EXPECT_EQ(view.TileSize(), QSize(75, 95));
 }
 
 TEST(TThumbail, ClicksSelectByModeAndModifiers)
@@ -220,17 +227,18 @@ TEST(TThumbail, FolderLoaderTilesIconsAndPicturesOnly)
     EXPECT_EQ(status.currentMessage(), QStringLiteral("3 objects"));
 }
 
-// What a captioned tile shows reads whole: every character of its caption, on lines no wider
+// What tile i of a view shows reads whole: every character of its caption, on lines no wider
 // than the tile, within its caption strip.
-void ExpectCaptionWhole(const TThumbnailItem* tile)
+void ExpectCaptionWhole(const TThumbail& view, int i)
 {
-    SCOPED_TRACE(tile->Caption.toStdString());
-    const QStringList lines = tile->ShownCaption();
-    EXPECT_EQ(lines.join(QString()), tile->Caption);
-    const QFontMetrics fm(tile->font());
+    const TThumbnailItem& tile = *view.Items[std::size_t(i)];
+    SCOPED_TRACE(tile.Caption.toStdString());
+    const QStringList lines = view.ShownCaption(i);
+    EXPECT_EQ(lines.join(QString()), tile.Caption);
+    const QFontMetrics fm = view.fontMetrics();
     for (const QString& line : lines)
-        EXPECT_LE(fm.horizontalAdvance(line), tile->width()) << line.toStdString();
-    EXPECT_LE(int(lines.size()) * fm.height(), tile->height() - tile->Size);
+        EXPECT_LE(fm.horizontalAdvance(line), view.TileWidth()) << line.toStdString();
+    EXPECT_LE(int(lines.size()) * fm.height(), view.TileSize().height() - view.ThumbnailSize());
 }
 
 // File names too long for their tiles wrap onto more lines of the caption strip, at their
@@ -252,16 +260,13 @@ TEST(TThumbail, FileNamesWrapWholeAndEveryTileTakesTheLongestOnesLines)
     ASSERT_EQ(view.Count(), 3);
     const int rows = view.CaptionRows();
     EXPECT_GE(rows, 3);
-    for (const auto& tile : view.Items) {
-        EXPECT_EQ(tile->width(), 100);
-        EXPECT_EQ(tile->CaptionRows(), rows);
-        EXPECT_EQ(tile->height(), view.Items[0]->height());
-        ExpectCaptionWhole(tile.get());
-    }
-    EXPECT_EQ(view.Items[0]->ShownCaption(), QStringList{QStringLiteral("a.png")});
+    EXPECT_EQ(view.TileWidth(), 100);
+    for (int i = 0; i < view.Count(); ++i)
+        ExpectCaptionWhole(view, i);
+    EXPECT_EQ(view.ShownCaption(0), QStringList{QStringLiteral("a.png")});
     // Broken after its separators: each line but the last ends in one.
     ASSERT_EQ(view.Items[2]->Caption, names[1]);
-    const QStringList broken = view.Items[2]->ShownCaption();
+    const QStringList broken = view.ShownCaption(2);
     ASSERT_GE(broken.size(), 2);
     for (qsizetype i = 0; i + 1 < broken.size(); ++i)
         EXPECT_TRUE(broken[i].endsWith(QLatin1Char('-')) || broken[i].endsWith(QLatin1Char('.'))) << broken[i].toStdString();
@@ -269,10 +274,80 @@ TEST(TThumbail, FileNamesWrapWholeAndEveryTileTakesTheLongestOnesLines)
     // Smaller tiles take more lines; without captions the tiles are square again.
     view.SetThumbnailSize(60);
     EXPECT_GT(view.CaptionRows(), rows);
-    for (const auto& tile : view.Items)
-        ExpectCaptionWhole(tile.get());
+    for (int i = 0; i < view.Count(); ++i)
+        ExpectCaptionWhole(view, i);
     view.SetShowCaption(false);
-    EXPECT_EQ(view.Items[1]->size(), QSize(60, 60));
+    EXPECT_EQ(view.TileSize(), QSize(60, 60));
+}
+
+namespace {
+
+// Where the characters of `text` end when each is `advance` pixels wide (quarter pixels), the
+// two units of a character outside the basic plane ending together.
+std::vector<std::uint16_t> EvenEnds(const QString& text, int advance)
+{
+    std::vector<std::uint16_t> ends;
+    int x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isLowSurrogate())
+            x += advance * 4;
+        ends.push_back(std::uint16_t(x));
+    }
+    return ends;
+}
+
+QStringList Wrapped(const QString& text, const std::vector<std::uint16_t>& ends, int room)
+{
+    std::vector<int> lineEnds;
+    const int lines = glimt::WrapCaption(text, ends, room, &lineEnds);
+    EXPECT_EQ(lines, int(lineEnds.size()));
+    QStringList out;
+    int start = 0;
+    for (int end : lineEnds) {
+        out << text.mid(start, end - start);
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
+
+// A caption breaks after a separator where the line has one, else after the last character that
+// fits; a character wider than the line takes a line of its own, and one of two units is never
+// cut in half.
+TEST(TThumbail, CaptionsWrapAfterSeparatorsAndKeepCharactersWhole)
+{
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* name;
+        QString text;
+        int room;
+        QStringList lines;
+    } rows[] = {
+        {"after separators", QStringLiteral("holiday-at-sea.png"), 120, {"holiday-at-", "sea.png"}},
+        {"no separator", QStringLiteral("abcdefghij"), 40, {"abcd", "efgh", "ij"}},
+        {"wider than the line", QStringLiteral("abc"), 5, {"a", "b", "c"}},
+        {"two units whole", QStringLiteral("a") + face + face + QStringLiteral("b"), 25, {"a" + face, face + "b"}},
+        {"two units wider than the line", face + face, 5, {face, face}},
+        {"empty", QString(), 50, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Wrapped(row.text, EvenEnds(row.text, 10), row.room), row.lines);
+    }
+    // Ends that reached their limit still wrap to an end.
+    const QString longName(20000, QLatin1Char('w'));
+    EXPECT_EQ(Wrapped(longName, EvenEnds(longName, 10), 100).join(QString()), longName);
+
+    // Measured in a font: the ends grow with the text and end where the text does.
+    TThumbail view;
+    glimt::TCaptionFont font(view.font());
+    const QString name = QStringLiteral("modern-uninstall-") + face + QStringLiteral(".png");
+    const std::vector<std::uint16_t> ends = font.Ends(name);
+    ASSERT_EQ(ends.size(), std::size_t(name.size()));
+    EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
+    EXPECT_EQ(ends[17], ends[18]) << "both units of the face end together";
+    EXPECT_NEAR(ends.back() / 4.0, QFontMetricsF(view.font()).horizontalAdvance(name), 3.0);
 }
 
 // A caption the program changes after the view was filled (the image took another format)
@@ -288,15 +363,13 @@ TEST(TThumbail, ACaptionChangedAfterLoadingResizesTheTiles)
     view.LoadIconImages(icon);
     int resized = 0;
     QObject::connect(&view, &TThumbail::TilesResized, [&resized] { ++resized; });
-    const int before = view.Items[0]->width();
-    view.Items[0]->SetCaption(QStringLiteral("128x128 - 256"));
+    const int before = view.TileWidth();
+    view.SetItemCaption(0, QStringLiteral("128x128 - 256"));
     EXPECT_EQ(resized, 1);
-    EXPECT_GE(view.Items[0]->width(), before);
-    for (const auto& tile : view.Items) {
-        EXPECT_EQ(tile->width(), view.TileWidth());
-        ExpectCaptionWhole(tile.get());
-    }
-    view.Items[0]->SetCaption(QStringLiteral("128x128 - 256"));
+    EXPECT_GE(view.TileWidth(), before);
+    for (int i = 0; i < view.Count(); ++i)
+        ExpectCaptionWhole(view, i);
+    view.SetItemCaption(0, QStringLiteral("128x128 - 256"));
     EXPECT_EQ(resized, 1) << "the same caption again changes nothing";
 }
 
@@ -355,22 +428,61 @@ TEST(TThumbail, ExecutableLoaderOnAFileWithoutIcons)
     EXPECT_EQ(status.currentMessage(), QStringLiteral("0 objects"));
 }
 
+namespace {
+
+// Four frames on a 3 x 2 screen, each a pixel of its own colour where the one before was.
+std::shared_ptr<const glimt::GifPicture> FourFrames()
+{
+    auto gif = std::make_shared<glimt::GifPicture>();
+    gif->ScreenWidth = 3;
+    gif->ScreenHeight = 2;
+    for (int k = 0; k < 4; ++k) {
+        glimt::GifFrame frame;
+        frame.Width = frame.Height = 1;
+        frame.Indices = {std::uint8_t(k)};
+        frame.Colors = {TmyPixel::CreateRGBA(255, 0, 0, 255), TmyPixel::CreateRGBA(0, 255, 0, 255),
+                        TmyPixel::CreateRGBA(0, 0, 255, 255), TmyPixel::CreateRGBA(0, 0, 0, 255)};
+        frame.Disposal = 1;
+        gif->Frames.push_back(frame);
+    }
+    return gif;
+}
+
+} // namespace
+
 TEST(TThumbail, GifLoaderMakesOneTilePerFrame)
 {
-    GLIMT_REQUIRE_TESTDATA();
-    const QString path = glimt::test::TestDataDir() + QStringLiteral("/gif-pygif/dispose-keep.gif");
-    if (!QFile::exists(path))
-        GTEST_SKIP() << "no animated GIF in the corpora";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const glimt::GifPicture gif = glimt::DecodeGif(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     TThumbail view;
     view.SetThumbnailSize(100);
-    view.LoadGifFrames(gif, true);
+    view.LoadGifFrames(FourFrames(), true);
     ASSERT_EQ(view.Count(), 4);
     EXPECT_EQ(view.Items[3]->Caption, QStringLiteral("Frame 4"));
-    EXPECT_EQ(view.Picture(0).size(), QSize(2, 2));
+    EXPECT_EQ(view.Picture(0).size(), QSize(3, 2));
+    EXPECT_EQ(view.Picture(2).pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(view.Picture(2).pixel(2, 1), qRgb(255, 255, 255));
+}
+
+// What the tiles' pictures are read from is the view's: the document may replace its icon, and
+// the frame picker let go of its GIF, between the loading and the painting.
+TEST(TThumbail, TilesReadTheirPicturesFromWhatTheLoaderTook)
+{
+    auto icon = std::make_unique<TmyIcon>();
+    icon->AddImage(2, 3, 32).Fill(TmyPixel::CreateRGBA(0, 255, 0, 255));
+    icon->AddImage(4, 5, 32).Fill(TmyPixel::CreateRGBA(255, 0, 0, 255));
+    TThumbail view;
+    view.SetThumbnailSize(75);
+    view.LoadIconImages(*icon);
+    icon = std::make_unique<TmyIcon>();
+    icon->AddImage(1, 1, 1);
+    ASSERT_EQ(view.Count(), 2);
+    EXPECT_EQ(view.Picture(1).size(), QSize(5, 4));
+    EXPECT_EQ(view.Picture(1).pixel(0, 0), qRgb(254, 0, 0));
+
+    auto gif = FourFrames();
+    view.LoadGifFrames(gif, false);
+    gif.reset();
+    ASSERT_EQ(view.Count(), 4);
+    EXPECT_EQ(view.Picture(3).pixel(0, 0), qRgb(0, 0, 0));
 }
 
 TEST(TThumbail, EachWheelNotchScrollsFiftyPixelsExceptWhileAButtonIsDownOnEmptySpace)
@@ -473,6 +585,52 @@ TEST(TThumbail, OnlyTheTilesInSightArePictured)
     EXPECT_EQ(QToolTip::text(), QStringLiteral("2x3 - XP"));
 }
 
+// A run of size steps, as a drag of the explorer's slider makes, keeps the user's place: the
+// tile first in sight at its start stays in sight through the smallest size and the largest.
+// Scrolling starts a new run from the tile then first in sight.
+TEST(TThumbail, SizeStepsKeepTheTileFirstInSightInSight)
+{
+    TThumbail view;
+    view.resize(300, 600);
+    view.SetThumbnailSize(100);
+    view.SetShowCaption(true);
+    for (int i = 0; i < 5000; ++i)
+        view.SetItemFileName(view.AddItem()->Index, QStringLiteral("/pictures/holiday-at-the-seaside-%1.png").arg(i));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto firstInSight = [&] {
+        for (int i = 0; i < view.Count(); ++i)
+            if (view.ItemRect(i).intersects(view.viewport()->rect()))
+                return i;
+        return -1;
+    };
+    const auto inSight = [&](int i) { return view.ItemRect(i).intersects(view.viewport()->rect()); };
+    view.ScrollToItem(4999);
+    const int kept = firstInSight();
+    ASSERT_GT(kept, 4900);
+    std::vector<int> sizes;
+    for (int size = 99; size >= 30; --size)
+        sizes.push_back(size);
+    for (int size = 31; size <= 200; ++size)
+        sizes.push_back(size);
+    int lost = 0;
+    for (const int size : sizes) {
+        view.SetThumbnailSize(size);
+        lost += inSight(kept) ? 0 : 1;
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(inSight(kept));
+
+    // The user scrolls up: the next steps keep the tile first in sight now.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() / 2);
+    const int later = firstInSight();
+    ASSERT_LT(later, kept);
+    for (const int size : {150, 80, 40, 120})
+        view.SetThumbnailSize(size);
+    EXPECT_TRUE(inSight(later));
+    EXPECT_FALSE(inSight(kept));
+}
+
 // Clicks and bands find their tiles in a scrolled view.
 TEST(TThumbail, ABandInAScrolledViewSelectsTheTilesUnderIt)
 {
@@ -516,7 +674,9 @@ QString PicturesFolder(QTemporaryDir& dir, const QString& prefix, int count)
 } // namespace
 
 // LoadFolder returns at once and the listing fills in behind it. Escape ends it with the count
-// of what it listed; another folder replaces it; clearing or destroying the view ends it.
+// of what it listed; another folder, ClearItems and hiding the view end it too, and every end
+// is told by LoadFinished; destroying the view ends it quietly. A view put away takes its own
+// text out of the status bar.
 TEST(TThumbail, AFolderIsListedBehindTheCallUntilEscapeOrAnotherFolder)
 {
     QTemporaryDir first, second;
@@ -543,23 +703,49 @@ TEST(TThumbail, AFolderIsListedBehindTheCallUntilEscapeOrAnotherFolder)
 
     view.LoadFolder(first.path());
     view.LoadFolder(second.path());
+    EXPECT_EQ(finished, 2) << "the listing replaced has ended";
     ASSERT_TRUE(glimt::test::WaitFor([&] { return !view.Busy; }));
     ASSERT_EQ(view.Count(), 3);
     EXPECT_TRUE(view.Items[0]->FileName.startsWith(second.path()));
     EXPECT_EQ(status.currentMessage(), QStringLiteral("3 objects"));
-    EXPECT_EQ(finished, 2) << "the listing replaced tells nothing";
+    EXPECT_EQ(finished, 3);
 
     view.LoadFolder(first.path());
     view.ClearItems();
     EXPECT_FALSE(view.Busy);
+    EXPECT_EQ(finished, 4);
     EXPECT_TRUE(glimt::test::ServeQueued());
     EXPECT_EQ(view.Count(), 0);
 
+    // Hidden with its window minimized, the view lists on; put away, it stops and its text goes.
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.LoadFolder(first.path());
+    QHideEvent minimized;
+    QSpontaneKeyEvent::setSpontaneous(&minimized);
+    qApp->notify(&view, &minimized);
+    EXPECT_TRUE(view.Busy);
+    view.hide();
+    EXPECT_FALSE(view.Busy);
+    EXPECT_EQ(finished, 5);
+    EXPECT_TRUE(status.currentMessage().isEmpty());
+    EXPECT_TRUE(glimt::test::ServeQueued());
+    EXPECT_EQ(view.Count(), 0);
+    // A text someone else wrote since stays.
+    view.show();
+    view.LoadFolder(second.path());
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return !view.Busy; }));
+    status.showMessage(QStringLiteral("not the view's"));
+    view.hide();
+    EXPECT_EQ(status.currentMessage(), QStringLiteral("not the view's"));
+
     auto* gone = new TThumbail;
     gone->StatusBar = &status;
+    QObject::connect(gone, &TThumbail::LoadFinished, [&finished] { ++finished; });
     gone->LoadFolder(first.path());
     delete gone;
     EXPECT_TRUE(glimt::test::ServeQueued());
+    EXPECT_EQ(finished, 6) << "the listing of the view that is gone ended quietly";
 }
 
 // A press on a tile and a move of more than 5 pixels with the button held drags the selection,
@@ -596,36 +782,41 @@ TEST(TThumbail, AMoveOfMoreThanFivePixelsDragsTheSelection)
     }
 }
 
-// Captions of unselected tiles read against the view's ground under a light and a dark palette.
+// Every caption, the selected tile's too, reads at 3:1 or more against the view's ground under a
+// light and a dark palette.
 TEST(TThumbail, CaptionsReadUnderLightAndDarkPalettes)
 {
-    const QPalette dark = glimt::test::DarkPalette();
+    // A dark scheme whose highlight is a deep blue that hardly stands out from its ground.
+    QPalette deep = glimt::test::DarkPalette();
+    deep.setColor(QPalette::Highlight, QColor(21, 83, 158));
     const struct {
         const char* name;
         QPalette palette;
-        double least;
-    } rows[] = {{"light", QApplication::style()->standardPalette(), 1.5}, {"dark", dark, 3.0}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        TThumbail view;
-        view.setPalette(row.palette);
-        view.SetShowCaption(true);
-        view.SetThumbnailSize(75);
-        view.resize(300, 200);
-        TThumbnailItem* tile = view.AddItem();
-        tile->SetCaption(QStringLiteral("WWWW MMMM"));
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        const QImage shot = view.viewport()->grab().toImage();
-        const QRect strip = view.ItemRect(0).adjusted(0, 75, 0, 0);
-        const QColor ground = row.palette.color(QPalette::Base);
-        double best = 1.0;
-        for (int y = strip.top(); y <= strip.bottom(); ++y)
-            for (int x = strip.left(); x <= strip.right(); ++x)
-                best = std::max(best, glimt::ContrastRatio(shot.pixelColor(x, y), ground));
-        EXPECT_GE(best, row.least);
-        if (std::string(row.name) == "light") {
-            EXPECT_EQ(glimt::TileInk(row.palette), row.palette.color(QPalette::Mid));
+    } palettes[] = {{"light", QApplication::style()->standardPalette()},
+                    {"dark", glimt::test::DarkPalette()},
+                    {"dark with a deep highlight", deep}};
+    for (const auto& row : palettes) {
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (selected ? ", selected" : ", not selected"));
+            TThumbail view;
+            view.setPalette(row.palette);
+            view.SetShowCaption(true);
+            view.SetThumbnailSize(75);
+            view.resize(300, 200);
+            view.AddItem();
+            view.SetItemCaption(0, QStringLiteral("WWWW MMMM"));
+            if (selected)
+                view.SelectIndex(0);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            const QImage shot = view.viewport()->grab().toImage();
+            const QRect strip = view.ItemRect(0).adjusted(0, 75, 0, 0);
+            const QColor ground = row.palette.color(QPalette::Base);
+            double best = 1.0;
+            for (int y = strip.top(); y <= strip.bottom(); ++y)
+                for (int x = strip.left(); x <= strip.right(); ++x)
+                    best = std::max(best, glimt::ContrastRatio(shot.pixelColor(x, y), ground));
+            EXPECT_GE(best, 3.0);
         }
     }
 }

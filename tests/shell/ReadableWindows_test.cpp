@@ -202,16 +202,16 @@ std::vector<TNeed> Needs(const QWidget* w)
             if (!box.intersects(viewport->rect()))
                 continue;
             const TThumbnailItem* tile = view->Items[std::size_t(i)].get();
-            if (!tile->ShowCaption || tile->Caption.isEmpty())
+            if (!view->ShowCaption() || tile->Caption.isEmpty())
                 continue;
-            const QStringList lines = tile->ShownCaption();
+            const QStringList lines = view->ShownCaption(i);
             int widest = 0;
             for (const QString& line : lines)
                 widest = std::max(widest, fm.horizontalAdvance(line));
             if (lines.join(QString()) != tile->Caption)
                 widest = std::numeric_limits<int>::max();
             const int shown = std::max(0, std::min(box.right(), shownWidth - 1) - std::max(box.left(), 0) + 1);
-            needs.push_back({tile->Caption, QSize(widest, tile->Size + int(lines.size()) * fm.height()), QSize(shown, box.height())});
+            needs.push_back({tile->Caption, QSize(widest, view->ThumbnailSize() + int(lines.size()) * fm.height()), QSize(shown, box.height())});
         }
     }
     return needs;

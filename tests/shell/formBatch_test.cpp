@@ -207,8 +207,8 @@ TEST_F(BatchDialogTest, TheExplorerSelectionPresetsTheListInSelectionOrder)
     const QString ico = m_files.Write("a.ico", IconBytes(16));
     const QString png = m_files.Write("b.png", glimt::EncodePng(TmyImage(2, 3)));
     TThumbail view;
-    view.AddItem()->SetFileName(ico);
-    view.AddItem()->SetFileName(png);
+    view.SetItemFileName(view.AddItem()->Index, ico);
+    view.SetItemFileName(view.AddItem()->Index, png);
     view.SelectItem(1);
     view.SelectItem(0);
     TfrmBatch dialog;

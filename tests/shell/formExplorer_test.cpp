@@ -572,3 +572,84 @@ TEST_F(ExplorerTest, TheCanvasReadOutShowsAgainAfterTheExplorer)
     EXPECT_TRUE(status->currentMessage().isEmpty());
     EXPECT_TRUE(m_main->StatusPanel()->text().startsWith(QStringLiteral("(0,0)-(16,16)"))) << m_main->StatusPanel()->text().toStdString();
 }
+
+// The explorer's count is its own: hiding the explorer, by View > Explorer or by its close box,
+// takes the count out of the status bar, also when the hiding ends a listing. A text another
+// part of the program wrote since stays.
+TEST_F(ExplorerTest, HidingTheExplorerTakesItsCountOutOfTheStatusBar)
+{
+    QStatusBar* status = m_main->statusBar();
+    const struct {
+        const char* name;
+        std::function<void()> hide;
+    } ways[] = {
+        {"View > Explorer", [this] { m_main->Action(QStringLiteral("actExplorer"))->trigger(); }},
+        {"close box", [this] { QTest::mouseClick(static_cast<QWidget*>(Frame()->Caption()->CloseButton), Qt::LeftButton); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        TfrmExplorer* explorer = Show();
+        EXPECT_EQ(status->currentMessage(), QStringLiteral("2 objects"));
+        way.hide();
+        ASSERT_FALSE(explorer->isVisible());
+        EXPECT_TRUE(status->currentMessage().isEmpty());
+    }
+
+    // Hidden while it lists: no count is left behind either.
+    TfrmExplorer* explorer = Show();
+    explorer->ShowFolder(QFileInfo(m_a).absolutePath());
+    ASSERT_TRUE(explorer->Thumbnails->Busy);
+    m_main->Action(QStringLiteral("actExplorer"))->trigger();
+    EXPECT_FALSE(explorer->Thumbnails->Busy);
+    EXPECT_TRUE(glimt::test::ServeQueued());
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+
+    // What another part of the program shows in the status bar is not the explorer's.
+    explorer = Show();
+    status->showMessage(QStringLiteral("something else"));
+    m_main->Action(QStringLiteral("actExplorer"))->trigger();
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("something else"));
+}
+
+// The size slider spans the tool bar beside the two buttons (10 pixels to spare) from the first
+// showing on, at start-up and through View > Explorer alike.
+TEST_F(ExplorerTest, TheSizeSliderHasItsWidthWheneverTheExplorerIsShown)
+{
+    const auto spansTheToolBar = [](TfrmExplorer* explorer) {
+        return explorer->tbSize->width()
+            == explorer->ToolBar1->width() - explorer->btnRefresh->width() - explorer->btnFileName->width() - 10;
+    };
+    for (const bool atStartUp : {true, false}) {
+        SCOPED_TRACE(atStartUp ? "at start-up" : "through View > Explorer");
+        m_main.reset();
+        Options() = TOptions();
+        Options().MainMaximized = false;
+        Options().ExplorerVisible = atStartUp;
+        m_main = std::make_unique<TfrmMain>();
+        ASSERT_TRUE(glimt::test::ShowFirstTime(*m_main));
+        if (!atStartUp)
+            m_main->Action(QStringLiteral("actExplorer"))->trigger();
+        TfrmExplorer* explorer = m_main->ExplorerWindow();
+        ASSERT_TRUE(explorer->isVisible());
+        ASSERT_TRUE(glimt::test::ServeQueued());
+        EXPECT_EQ(explorer->ToolBar1->width(), explorer->width());
+        EXPECT_TRUE(spansTheToolBar(explorer)) << explorer->tbSize->width() << " in " << explorer->ToolBar1->width();
+        EXPECT_GT(explorer->tbSize->width(), explorer->ToolBar1->width() / 2);
+    }
+}
+
+// The folder is listed behind the window: meanwhile the tree and the tool bar stay in the user's
+// hands (another folder chosen replaces the listing).
+TEST_F(ExplorerTest, TheTreeAndTheToolBarStayEnabledWhileAFolderIsListed)
+{
+    TfrmExplorer* explorer = Show();
+    explorer->ShowFolder(QFileInfo(m_a).absolutePath());
+    ASSERT_TRUE(explorer->Thumbnails->Busy);
+    for (QWidget* w : std::initializer_list<QWidget*>{explorer->stTree, explorer->ToolBar1, explorer->btnRefresh,
+                                                      explorer->btnFileName, explorer->tbSize}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(w->isEnabled());
+    }
+    EXPECT_TRUE(glimt::test::WaitFor([&] { return !explorer->Thumbnails->Busy; }));
+    EXPECT_EQ(explorer->Thumbnails->Count(), 2);
+}
