@@ -378,11 +378,14 @@ private:
     // and their visibility.
     void RestoreToolLayout();
     void SaveToolLayout();
+    // Moves every tool window after its glues, a few times over, so that chains settle.
+    void PlaceToolWindows();
     // Cuts the tool frames and the document windows' frames loose from this window before it
     // is destroyed.
     void DetachToolWindows();
-    // The user let go of a dragged tool frame.
-    void ToolWindowMoved(glimt::TToolFrame* frame);
+    // The user let go of a dragged or sized tool frame; or (byUser false) the frame took another
+    // size on its own.
+    void ToolWindowMoved(glimt::TToolFrame* frame, bool byUser = true);
     void CreateEditActions();
     void CreateImageActions();
     void CreateIconActions();
