@@ -204,6 +204,41 @@ TEST(TDockMngr, GluesByTheirSlotsComeBackAsTheSameGlues)
     EXPECT_EQ(d.mngr.GluesOf(TDockMngr::SlotTools), (TDockedEdges{2, 0, 0, 0}));
 }
 
+// Refreshing the docking keeps a glue that still holds, also where the window has come within
+// reach of an edge that a fresh snap would take (the work area's, visited first); a glue that
+// holds no more snaps anew, on its axis only.
+TEST(TDockMngr, SnappingAgainKeepsTheGluesThatStillHold)
+{
+    Dock d; // the work area's bottom edge is at 450
+    TDockRect preview = Rect(440, 50, 160, 100);
+    TDockRect colors = Rect(480, 150, 120, 297); // its bottom 3 pixels above the work area's
+    d.mngr.RegisterWindow(TDockMngr::SlotPreview, &preview);
+    d.mngr.RegisterWindow(TDockMngr::SlotColors, &colors);
+    d.mngr.SnapWindow(TDockMngr::SlotColors);
+    ASSERT_EQ(colors.BottomTo, &d.work.Top) << "a fresh snap";
+    ASSERT_EQ(colors.TopTo, nullptr);
+
+    d.mngr.SetGlues(TDockMngr::SlotColors, {TDockMngr::SlotPreview, 0, 0, TDockMngr::SlotWorkArea});
+    d.mngr.SnapWindowKeepingGlues(TDockMngr::SlotColors);
+    EXPECT_EQ(colors.TopTo, &preview.Bottom);
+    EXPECT_EQ(colors.BottomTo, nullptr);
+    EXPECT_EQ(colors.RightTo, &d.work.Left);
+
+    // The preview grew: its bottom edge is not where the colour panel's top is any more.
+    preview = Rect(440, 50, 160, 120);
+    d.mngr.SnapWindowKeepingGlues(TDockMngr::SlotColors);
+    EXPECT_EQ(colors.TopTo, nullptr);
+    EXPECT_EQ(colors.BottomTo, &d.work.Top);
+    EXPECT_EQ(colors.RightTo, &d.work.Left);
+
+    // Edges that meet without the windows overlapping hold nothing.
+    preview = Rect(440, 50, 160, 100);
+    colors = Rect(250, 150, 100, 100);
+    d.mngr.SetGlues(TDockMngr::SlotColors, {TDockMngr::SlotPreview, 0, 0, 0});
+    d.mngr.SnapWindowKeepingGlues(TDockMngr::SlotColors);
+    EXPECT_EQ(colors.TopTo, nullptr);
+}
+
 // Tool windows as a layout saved elsewhere gives them, brought into a work area of this run.
 TEST(FitToolWindows, WindowsComeBackDockedAsTheyWereAndInTheWorkArea)
 {

@@ -554,6 +554,44 @@ TEST_F(DockedBelowThePreview, AToolWindowTallerThanTheWorkAreaScrollsUntilThereI
     EXPECT_FALSE(bar->isVisible());
 }
 
+// In a work area too low for the tool window below the preview, but tall enough for the tool
+// window alone, the tool window stays docked below the preview, ends at the work area's bottom
+// and scrolls; refreshing the docking leaves it docked there, and with room it has its size back.
+TEST_F(DockedBelowThePreview, AToolWindowWithTooLittleRoomBelowThePreviewStaysDockedAndScrolls)
+{
+    glimt::TToolFrame* preview = m_main->ToolFrame(TDockMngr::SlotPreview);
+    const QSize own = m_frame->size();
+    Resize(800, 700);
+    const int around = 700 - Panel().height();
+    ASSERT_LT(preview->height() + own.height() + 30, Panel().height());
+    QScrollBar* bar = m_frame->ScrollArea()->verticalScrollBar();
+    const auto docked = [&] {
+        EXPECT_EQ(m_frame->y(), preview->y() + preview->height());
+        EXPECT_EQ(m_frame->x() + m_frame->width(), Panel().x() + Panel().width());
+        EXPECT_EQ(m_frame->DockRect.TopTo, &preview->DockRect.Bottom);
+    };
+
+    Resize(800, around + own.height() + 30);
+    ASSERT_LT(Panel().height(), preview->height() + own.height());
+    ASSERT_GT(Panel().height(), own.height());
+    docked();
+    EXPECT_EQ(m_frame->y() + m_frame->height(), Panel().y() + Panel().height());
+    EXPECT_TRUE(bar->isVisible());
+    TfrmTools* tools = m_main->Tools();
+    for (QToolButton* b : tools->ToolButtons) {
+        m_frame->ScrollArea()->ensureWidgetVisible(b, 0, 0);
+        EXPECT_TRUE(ShowsInWorkArea(b, m_main.get(), Panel())) << b->objectName().toStdString();
+    }
+
+    // Its bottom lies on the work area's; a refresh of the docking keeps it docked to the preview.
+    m_main->UpdateDocking();
+    docked();
+    Resize(800, 700);
+    docked();
+    EXPECT_EQ(m_frame->size(), own);
+    EXPECT_FALSE(bar->isVisible());
+}
+
 // A frame docked at the right edge of the work area that grows (a longer title, a translation,
 // a larger font) keeps that edge, and stays docked.
 TEST_F(DockingTest, AFrameDockedAtTheRightEdgeGrowsToTheLeft)
