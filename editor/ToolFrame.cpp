@@ -50,12 +50,18 @@ public:
 
     QSize sizeHint() const override
     {
-        return widget() ? Bounded(QWidgetItem(widget()).sizeHint()) : QScrollArea::sizeHint();
+        return widget() ? Bounded(QWidgetItem(widget()).sizeHint(), Room) : QScrollArea::sizeHint();
+    }
+
+    // What sizeHint() would be with the room `room`.
+    QSize HintWithin(QSize room) const
+    {
+        return widget() ? Bounded(QWidgetItem(widget()).sizeHint(), room) : QScrollArea::sizeHint();
     }
 
     QSize minimumSizeHint() const override
     {
-        return widget() ? Bounded(QWidgetItem(widget()).minimumSize()) : QScrollArea::minimumSizeHint();
+        return widget() ? Bounded(QWidgetItem(widget()).minimumSize(), Room) : QScrollArea::minimumSizeHint();
     }
 
 protected:
@@ -82,7 +88,7 @@ private:
         QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
     }
 
-    QSize Bounded(QSize wanted) const
+    QSize Bounded(QSize wanted, QSize room) const
     {
         const QSize least = QWidgetItem(widget()).minimumSize();
         const int barWidth = verticalScrollBar()->sizeHint().width();
@@ -91,14 +97,14 @@ private:
         bool horizontal = false;
         // A bar one way takes room the other way: twice settles it.
         for (int pass = 0; pass < 2; ++pass) {
-            vertical = least.height() > Room.height() - (horizontal ? barHeight : 0);
-            horizontal = least.width() > Room.width() - (vertical ? barWidth : 0);
+            vertical = least.height() > room.height() - (horizontal ? barHeight : 0);
+            horizontal = least.width() > room.width() - (vertical ? barWidth : 0);
         }
         if (vertical)
             wanted.rwidth() += barWidth;
         if (horizontal)
             wanted.rheight() += barHeight;
-        return wanted.boundedTo(Room);
+        return wanted.boundedTo(room);
     }
 };
 
@@ -220,7 +226,24 @@ QScrollArea* TToolFrame::ScrollArea() const
 
 void TToolFrame::SaveDockRect()
 {
-    DockRect.SetBounds(geometry());
+    QRect r = geometry();
+    if (!m_limit.isEmpty()) {
+        // Docked as the window it is: the limit only keeps it in view.
+        const QSize full = RoomSize();
+        if (full.height() > r.height()) {
+            if (DockRect.BottomTo && !DockRect.TopTo)
+                r.setTop(r.y() + r.height() - full.height());
+            else
+                r.setHeight(full.height());
+        }
+        if (full.width() > r.width()) {
+            if (DockRect.RightTo && !DockRect.LeftTo)
+                r.setLeft(r.x() + r.width() - full.width());
+            else
+                r.setWidth(full.width());
+        }
+    }
+    DockRect.SetBounds(r);
 }
 
 void TToolFrame::FitToContent()
@@ -248,9 +271,9 @@ void TToolFrame::Refit()
     // has become too small.
     const QSize least = minimumSizeHint();
     const QSize fitted = m_grip ? size().expandedTo(least) : sizeHint().expandedTo(least);
-    // Placed again among the other windows, as after a move.
-    if (Fit(fitted) && isVisible() && Moved)
-        Moved();
+    // Placed again among the other windows.
+    if (Fit(fitted) && isVisible() && Refitted)
+        Refitted();
 }
 
 bool TToolFrame::Fit(QSize fitted)
@@ -292,24 +315,53 @@ bool TToolFrame::SetRoom(const QRect& room)
     if (room == m_room)
         return false;
     m_room = room;
-    m_scroll->Room = room.isEmpty() ? kNoBound : (room.size() - Chrome()).expandedTo(QSize(0, 0));
-    m_scroll->updateGeometry();
-    const QSize least = minimumSizeHint();
-    bool resized = false;
-    if (!m_grip) {
-        resized = Fit(sizeHint().expandedTo(least));
-    } else {
-        QSize fitted = m_wanted;
-        if (!room.isEmpty())
-            fitted = fitted.boundedTo(room.size());
-        resized = Fit(fitted.expandedTo(least));
-    }
+    const bool resized = FitBound();
     if (m_kept && !FillsRoom()) {
         move(pos() - *m_kept);
         m_kept.reset();
         SaveDockRect();
     }
     return resized;
+}
+
+bool TToolFrame::SetDockedLimit(const QRect& limit)
+{
+    if (limit == m_limit)
+        return false;
+    m_limit = limit;
+    const bool resized = FitBound();
+    SaveDockRect();
+    return resized;
+}
+
+QRect TToolFrame::Bound() const
+{
+    if (m_room.isEmpty() || !m_limit.intersects(m_room))
+        return m_room;
+    return m_room & m_limit;
+}
+
+bool TToolFrame::FitBound()
+{
+    const QRect bound = Bound();
+    m_scroll->Room = bound.isEmpty() ? kNoBound : (bound.size() - Chrome()).expandedTo(QSize(0, 0));
+    m_scroll->updateGeometry();
+    const QSize least = minimumSizeHint();
+    if (!m_grip)
+        return Fit(sizeHint().expandedTo(least));
+    return Fit((bound.isEmpty() ? m_wanted : m_wanted.boundedTo(bound.size())).expandedTo(least));
+}
+
+QSize TToolFrame::RoomSize() const
+{
+    if (m_grip)
+        return (m_room.isEmpty() ? m_wanted : m_wanted.boundedTo(m_room.size())).expandedTo(minimumSizeHint());
+    // The frame's column: the caption above the scroll area, as wide as the wider of the two.
+    const QSize room = m_room.isEmpty() ? kNoBound : (m_room.size() - Chrome()).expandedTo(QSize(0, 0));
+    const QSize content = m_scroll->HintWithin(room);
+    const QSize chrome = Chrome();
+    return {std::max(content.width(), QWidgetItem(m_caption).sizeHint().width()) + chrome.width(),
+            content.height() + chrome.height()};
 }
 
 bool TToolFrame::FillsRoom() const

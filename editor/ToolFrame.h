@@ -64,12 +64,15 @@ public:
     TToolCaption* Caption() const { return m_caption; }
 
     TDockRect DockRect;
-    // DockRect := the frame's bounds in its parent.
+    // DockRect := the frame's bounds in its parent; a frame its docked limit made smaller keeps
+    // there the size it has without the limit, its docked edges where they are.
     void SaveDockRect();
 
     std::function<void()> FormShow;
     std::function<void()> FormHide;
     std::function<void()> Moved;
+    // The frame took another size on its own (its content asked for one) while shown.
+    std::function<void()> Refitted;
 
     // Sizes the frame to its content's size hint plus the caption.
     void FitToContent();
@@ -79,6 +82,11 @@ public:
     // given to it where that fits. Edges docked at the right or bottom stay where they are.
     // Whether the frame's size changed.
     bool SetRoom(const QRect& room);
+    // The part of its room the frame is limited to besides: what its docked place leaves of the
+    // work area (glimt::DockedRoom). It is made shorter or narrower to fit there and its content
+    // scrolls; it takes its size back when the limit is lifted (an empty rectangle). Whether
+    // the size changed.
+    bool SetDockedLimit(const QRect& limit);
     // A frame as wide or as tall as its room that lies partly outside it is moved to the room's
     // left or top edge, so that the whole of it can be seen and its content scrolled into view;
     // there, to the nearest place where it covers none of `others` (the other windows in the
@@ -105,6 +113,13 @@ private:
     bool Fit(QSize size);
     // What the frame adds around its content: its border, margins and caption.
     QSize Chrome() const;
+    // The most the frame may take: its room, less its docked limit; empty: no bound.
+    QRect Bound() const;
+    // Takes the size that Bound() leaves it (the content scrolls where that is less than its own
+    // size). Whether the size changed.
+    bool FitBound();
+    // The size the frame takes in its room without a docked limit.
+    QSize RoomSize() const;
     // Whether the frame is as wide or as tall as its room.
     bool FillsRoom() const;
 
@@ -115,6 +130,7 @@ private:
     QSizeGrip* m_grip = nullptr;
     bool m_refitPending = false;
     QRect m_room;
+    QRect m_limit;
     // The size last chosen for a frame the user sizes, and the size the frame last gave itself
     // (a resize to any other size is a new choice).
     QSize m_wanted;

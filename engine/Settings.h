@@ -4,6 +4,16 @@
 #include <QString>
 #include <array>
 
+// What the edges of a tool window were docked to when the layout was saved, by docking slot
+// (1 the work area, 2 the preview, 3 the colour panel, 4 the tool palette, 5 the explorer; 0 a
+// free edge): its top to that window's bottom edge (the work area's top), its bottom to a top,
+// its left to a right and its right to a left. -1: not stored (a layout saved before windows
+// kept their docking), so that it is found from where the windows lie.
+struct TDockedEdges {
+    std::int32_t TopTo = -1, BottomTo = -1, LeftTo = -1, RightTo = -1;
+    bool operator==(const TDockedEdges&) const = default;
+};
+
 // Every setting of the program, held in memory for the whole run. The single instance is read
 // from "config.cfg" when it is created and written back when it is destroyed at program end;
 // in between every part of the program reads and changes the fields directly.
@@ -49,6 +59,10 @@ public:
     TmyPixel BackColor = TmyPixel::CreateRGBA(0, 0, 0, 0);
     bool TransparentSelection = true;
     bool AllowDragAndDrop = true;
+    // The docking of the tool palette, the colour panel, the preview and the explorer, so that
+    // windows docked to an edge or to one another stay so in a work area of another size
+    // (another screen, screen size or scale).
+    TDockedEdges ToolsDocked, ColorsDocked, PrevDocked, ExplorerDocked;
 
     // Fields hold the defaults (the screen-relative ones for a 1024-pixel screen) until Load.
     TOptions();

@@ -95,6 +95,16 @@ private:
     glimt::IniFile& m_ini;
 };
 
+// The four keys of a tool window's docking in its section.
+template <class Visitor, class Edges>
+void VisitDocking(Visitor& v, const char* section, Edges& docked)
+{
+    v.Int(section, "TopTo", docked.TopTo, -1);
+    v.Int(section, "BottomTo", docked.BottomTo, -1);
+    v.Int(section, "LeftTo", docked.LeftTo, -1);
+    v.Int(section, "RightTo", docked.RightTo, -1);
+}
+
 // Every key of the settings file in file order, with its form and default. `o` is a TOptions
 // or a const TOptions; the visitor reads or writes the fields.
 template <class Options, class Visitor>
@@ -113,6 +123,7 @@ void VisitKeys(Options& o, Visitor& v, int screenWidth)
     v.Bool("ToolsForm", "Visible", o.ToolsVisible, true);
     v.Int("ToolsForm", "Top", o.ToolsTop, 226);
     v.Int("ToolsForm", "Left", o.ToolsLeft, screenWidth - 231);
+    VisitDocking(v, "ToolsForm", o.ToolsDocked);
 
     v.Bool("ColorsForm", "Visible", o.ColorsVisible, true);
     v.Int("ColorsForm", "Top", o.ColorsTop, 226);
@@ -121,12 +132,14 @@ void VisitKeys(Options& o, Visitor& v, int screenWidth)
     v.Pixel("ColorsForm", "ForeColor", o.ForeColor, TmyPixel::CreateRGBA(0, 0, 0, 255));
     v.Pixel("ColorsForm", "BackColor", o.BackColor, TmyPixel::CreateRGBA(0, 0, 0, 0));
     v.Int("ColorsForm", "FavoritColorPosition", o.FavoritColorPosition, 0);
+    VisitDocking(v, "ColorsForm", o.ColorsDocked);
 
     v.Bool("PrevForm", "Visible", o.PrevVisible, true);
     v.Int("PrevForm", "Top", o.PrevTop, 56);
     v.Int("PrevForm", "Left", o.PrevLeft, screenWidth - 231);
     v.Int("PrevForm", "Height", o.PrevHeight, 170);
     v.Int("PrevForm", "Width", o.PrevWidth, 231);
+    VisitDocking(v, "PrevForm", o.PrevDocked);
 
     v.Bool("ExplorerForm", "Visible", o.ExplorerVisible, false);
     v.Int("ExplorerForm", "Top", o.ExplorerTop, 56);
@@ -136,6 +149,7 @@ void VisitKeys(Options& o, Visitor& v, int screenWidth)
     v.Int("ExplorerForm", "TreeHeight", o.TreeHeight, 176);
     v.Int("ExplorerForm", "ThumbSize", o.ThumbSize, 100);
     v.Bool("ExplorerForm", "ShowLabel", o.ShowLabel, false);
+    VisitDocking(v, "ExplorerForm", o.ExplorerDocked);
 
     v.Bool("Grid", "Visible", o.GridVisible, false);
     v.Color("Grid", "Color", o.GridColor, 0xC0C0C0);

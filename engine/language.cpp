@@ -126,14 +126,17 @@ TLanguage& Lang()
     return instance;
 }
 
-void TLanguage::SetFileName(const QString& path)
+bool TLanguage::SetFileName(const QString& path)
 {
-    m_fileName = path;
-    m_file = path.isEmpty() ? nullptr : std::make_unique<glimt::IniFile>(path);
-    if (m_file && m_file->OversizedBytes() > 0) {
-        // Told now, with no file loaded: the message is in English.
-        glimt::Prompts().Message(glimt::TMsgKind::Warning, glimt::TooLargeToReadText(path, m_file->OversizedBytes()));
+    auto file = path.isEmpty() ? nullptr : std::make_unique<glimt::IniFile>(path);
+    if (file && file->OversizedBytes() > 0) {
+        // Told in the language in use, which stays.
+        glimt::Prompts().Message(glimt::TMsgKind::Warning, glimt::TooLargeToReadText(path, file->OversizedBytes()));
+        return false;
     }
+    m_fileName = path;
+    m_file = std::move(file);
+    return true;
 }
 
 QString TLanguage::ReadString(const QString& section, const QString& key, const QString& def) const

@@ -15,8 +15,9 @@ public:
     // Full path of the language file; empty until a language is chosen.
     const QString& FileName() const { return m_fileName; }
     // Chooses the language file and parses it (a missing or unreadable file reads as empty).
-    // A file too large to be read is told through glimt::Prompts, once for each choice.
-    void SetFileName(const QString& path);
+    // A file too large to be read is refused: it is told through glimt::Prompts, once for each
+    // choice, and the language in use (its file and its texts) stays. Whether it was chosen.
+    bool SetFileName(const QString& path);
 
     // One lookup: the file's value of `key` in `section`, or `def` when no file is chosen, or
     // the section or the key is missing. A key that begins with "." (a component without a

@@ -85,9 +85,11 @@ public:
     void AfterFirstPaint(QObject* context, std::function<void()> work);
     bool FirstPaintDone() const { return m_painted; }
     void RestoreLayout();
-    // Loads the language file that TOptions.Language names from the program's "Languages"
-    // folder and translates every window (a missing file leaves every text as it is).
-    void LoadLanguage();
+    // Loads the file of `language` from the program's "Languages" folder, makes it
+    // TOptions.Language and translates every window (a missing file leaves every text as it
+    // is). A file too large to be read is refused, which is told: the language in use and the
+    // setting stay. Whether it was loaded.
+    bool LoadLanguage(const QString& language);
     // The folder holding "Languages" (the executable's folder unless set).
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
     void SaveLayout();
@@ -323,9 +325,12 @@ public:
 
     // --- View, language and help commands (formMain_View.cpp) -------------------------------
     // Fills Options > Languages with one item per language file of the program's "Languages"
-    // folder, and switches to the one TOptions.Language names.
+    // folder, and switches to the one TOptions.Language names. When that file is refused, the
+    // setting becomes the language in use (English at start-up, whose file is then loaded where
+    // there is one), so that it is not refused again at every start.
     void BuildLanguageMenu();
-    // Switches the whole user interface to the language of `sender` (a Languages item).
+    // Switches the whole user interface to the language of `sender` (a Languages item). The
+    // tick is on the item of the language in use, also after a refused choice.
     void actLanguageExecute(QAction* sender);
     QList<QAction*> LanguageActions() const { return m_languageActions; }
     // The help file: Help/<language>.chm in the program's folder, else Help/english.chm there.
@@ -374,11 +379,14 @@ private:
     // and their visibility.
     void RestoreToolLayout();
     void SaveToolLayout();
+    // Moves every tool window after its glues, a few times over, so that chains settle.
+    void PlaceToolWindows();
     // Cuts the tool frames and the document windows' frames loose from this window before it
     // is destroyed.
     void DetachToolWindows();
-    // The user let go of a dragged tool frame.
-    void ToolWindowMoved(glimt::TToolFrame* frame);
+    // The user let go of a dragged or sized tool frame; or (byUser false) the frame took another
+    // size on its own.
+    void ToolWindowMoved(glimt::TToolFrame* frame, bool byUser = true);
     void CreateEditActions();
     void CreateImageActions();
     void CreateIconActions();

@@ -84,6 +84,7 @@ glimt::TToolFrame* TfrmMain::AddToolWindow(QWidget* window, int dockSlot, QActio
         DockMngr.UnregisterWindow(frame->Slot());
     };
     frame->Moved = [this, frame] { ToolWindowMoved(frame); };
+    frame->Refitted = [this, frame] { ToolWindowMoved(frame, false); };
     if (toggle) {
         toggle->setCheckable(true);
         toggle->setChecked(false);
@@ -101,11 +102,17 @@ glimt::TToolFrame* TfrmMain::ToolFrame(int dockSlot) const
     return IsToolSlot(dockSlot) ? m_toolFrames[std::size_t(dockSlot)] : nullptr;
 }
 
-void TfrmMain::ToolWindowMoved(glimt::TToolFrame* frame)
+void TfrmMain::ToolWindowMoved(glimt::TToolFrame* frame, bool byUser)
 {
     frame->SaveDockRect();
-    for (std::uint8_t slot : kSnapOrder[frame->Slot()])
-        DockMngr.SnapWindow(slot);
+    // A window the user let go snaps where it is now; one that took another size on its own,
+    // and the others, stay docked where they are.
+    for (std::uint8_t slot : kSnapOrder[frame->Slot()]) {
+        if (byUser && slot == frame->Slot())
+            DockMngr.SnapWindow(slot);
+        else
+            DockMngr.SnapWindowKeepingGlues(slot);
+    }
     DockMngr.PlaceWindow(frame->Slot(), frame);
     frame->SaveDockRect();
     FitMaximizedDesks();
@@ -130,27 +137,45 @@ void TfrmMain::UpdateDocking()
         else
             DockMngr.UnregisterWindow(std::uint8_t(slot));
     }
+    // A window stays docked where it is docked; one that is not, or no more, snaps.
     for (int slot = TDockMngr::SlotPreview; slot <= TDockMngr::SlotExplorer; ++slot)
-        DockMngr.SnapWindow(std::uint8_t(slot));
+        DockMngr.SnapWindowKeepingGlues(std::uint8_t(slot));
     FitMaximizedDesks();
 }
 
-void TfrmMain::FormResize()
+void TfrmMain::PlaceToolWindows()
 {
-    UpdateWorkArea();
-    // No tool window is larger than the work area: what does not fit scrolls inside it, and it
-    // takes its own size again when there is room.
-    SetToolRoom(m_toolFrames, m_panel1->geometry());
-    constexpr std::uint8_t placeOrder[] = {5, 4, 3, 2};
-    for (int pass = 0; pass < 5; ++pass) {
-        for (std::uint8_t slot : placeOrder) {
+    for (int pass = 0; pass < TDockMngr::PlacePasses; ++pass) {
+        for (std::uint8_t slot : TDockMngr::PlaceOrder) {
             if (glimt::TToolFrame* frame = ToolFrame(slot)) {
                 DockMngr.PlaceWindow(slot, frame);
                 frame->SaveDockRect();
             }
         }
     }
+}
+
+void TfrmMain::FormResize()
+{
+    UpdateWorkArea();
     const QRect panel = m_panel1->geometry();
+    // No tool window is larger than the work area: what does not fit scrolls inside it, and it
+    // takes its own size again when there is room.
+    SetToolRoom(m_toolFrames, panel);
+    PlaceToolWindows();
+    // A window docked where the work area leaves it too little room (below another window in a
+    // low work area) ends at the work area's edge and scrolls, so that it stays docked and all of
+    // it can be reached; it takes its size back once there is room (a hidden one at once, for
+    // when it is shown).
+    bool limited = false;
+    for (glimt::TToolFrame* frame : m_toolFrames) {
+        if (!frame)
+            continue;
+        const bool docked = DockMngr.Window(frame->Slot()) == &frame->DockRect;
+        limited |= frame->SetDockedLimit(docked ? glimt::DockedRoom(panel, frame->DockRect) : QRect());
+    }
+    if (limited)
+        PlaceToolWindows();
     constexpr std::uint8_t pullOrder[] = {2, 4, 3, 5};
     for (std::uint8_t slot : pullOrder) {
         glimt::TToolFrame* frame = ToolFrame(slot);
@@ -201,15 +226,18 @@ struct TToolLayout {
     std::int32_t TOptions::*height;
     std::int32_t TOptions::*width;
     bool TOptions::*visible;
+    TDockedEdges TOptions::*docked;
 };
 
 constexpr TToolLayout kToolLayouts[] = {
-    {TDockMngr::SlotTools, &TOptions::ToolsTop, &TOptions::ToolsLeft, nullptr, nullptr, &TOptions::ToolsVisible},
-    {TDockMngr::SlotColors, &TOptions::ColorsTop, &TOptions::ColorsLeft, nullptr, nullptr, &TOptions::ColorsVisible},
+    {TDockMngr::SlotTools, &TOptions::ToolsTop, &TOptions::ToolsLeft, nullptr, nullptr, &TOptions::ToolsVisible,
+     &TOptions::ToolsDocked},
+    {TDockMngr::SlotColors, &TOptions::ColorsTop, &TOptions::ColorsLeft, nullptr, nullptr, &TOptions::ColorsVisible,
+     &TOptions::ColorsDocked},
     {TDockMngr::SlotPreview, &TOptions::PrevTop, &TOptions::PrevLeft, &TOptions::PrevHeight, &TOptions::PrevWidth,
-     &TOptions::PrevVisible},
+     &TOptions::PrevVisible, &TOptions::PrevDocked},
     {TDockMngr::SlotExplorer, &TOptions::ExplorerTop, &TOptions::ExplorerLeft, &TOptions::ExplorerHeight,
-     &TOptions::ExplorerWidth, &TOptions::ExplorerVisible},
+     &TOptions::ExplorerWidth, &TOptions::ExplorerVisible, &TOptions::ExplorerDocked},
 };
 
 } // namespace
@@ -221,6 +249,9 @@ void TfrmMain::RestoreToolLayout()
     // area lets them be. One made narrower or wider there (a scroll bar beside its content) keeps
     // its right edge, where windows are docked most.
     SetToolRoom(m_toolFrames, QRect());
+    for (glimt::TToolFrame* frame : m_toolFrames)
+        if (frame)
+            frame->SetDockedLimit(QRect());
     std::array<QSize, TDockMngr::SlotCount + 1> natural{};
     for (glimt::TToolFrame* frame : m_toolFrames)
         if (frame)
@@ -236,21 +267,25 @@ void TfrmMain::RestoreToolLayout()
         if (l.height)
             saved.setSize(QSize(std::max(1, o.*l.width), std::max(1, o.*l.height)));
         frames.push_back(frame);
-        places.push_back({saved, frame->minimumSizeHint(), l.height != nullptr, o.*l.visible});
+        places.push_back({saved, frame->minimumSizeHint(), l.height != nullptr, o.*l.visible, l.slot, o.*l.docked});
     }
-    // Each window lies wholly in the work area, also when the layout was saved with a larger
-    // window, another screen or another scale; windows docked together stay so where they fit.
-    const std::vector<QRect> fitted = glimt::FitToolWindows(m_panel1->geometry(), places);
+    // Windows docked to an edge of the work area or to one another stay so, also when the layout
+    // was saved with a larger or smaller window, another screen or another scale, and each lies
+    // in the work area as far as it fits.
+    const std::vector<glimt::TToolPlacement> fitted = glimt::FitToolWindows(m_panel1->geometry(), places);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (QAction* toggle = m_toolToggles[frames[i]->Slot()])
+            toggle->setChecked(fitted[i].Shown);
+        frames[i]->setVisible(fitted[i].Shown);
+    }
+    // Then, all of them shown, each in its place and docked as the layout says (showing one by
+    // one snaps each among the others shown so far).
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i]->setGeometry(fitted[i].Rect);
+        frames[i]->SaveDockRect();
+    }
     for (std::size_t i = 0; i < frames.size(); ++i)
-        frames[i]->setGeometry(fitted[i]);
-    for (const TToolLayout& l : kToolLayouts) {
-        glimt::TToolFrame* frame = ToolFrame(l.slot);
-        if (!frame)
-            continue;
-        if (QAction* toggle = m_toolToggles[l.slot])
-            toggle->setChecked(o.*l.visible);
-        frame->setVisible(o.*l.visible);
-    }
+        DockMngr.SetGlues(frames[i]->Slot(), fitted[i].Docked);
 }
 
 void TfrmMain::SaveToolLayout()
@@ -267,6 +302,8 @@ void TfrmMain::SaveToolLayout()
             o.*l.width = frame->width();
         }
         o.*l.visible = !frame->isHidden();
+        // A hidden window is docked to nothing: it was left out of the docking.
+        o.*l.docked = DockMngr.GluesOf(l.slot);
     }
 }
 
@@ -280,6 +317,7 @@ void TfrmMain::DetachToolWindows()
             frame->FormShow = nullptr;
             frame->FormHide = nullptr;
             frame->Moved = nullptr;
+            frame->Refitted = nullptr;
         }
     }
 }

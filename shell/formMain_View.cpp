@@ -114,6 +114,29 @@ void TfrmMain::actSideBarExecute()
 // ---------------------------------------------------------------------------------------------
 // Languages
 
+namespace {
+
+// The language the program runs in without a language file: its own texts are English.
+const QLatin1String kOwnLanguage("English");
+
+// The item of `language` in the Languages menu, or null.
+QAction* LanguageItem(const QList<QAction*>& items, const QString& language)
+{
+    for (QAction* a : items)
+        if (a->data().toString() == language)
+            return a;
+    return nullptr;
+}
+
+// Ticks the item of the language in use, TOptions.Language, and no other.
+void TickLanguageInUse(const QList<QAction*>& items)
+{
+    for (QAction* a : items)
+        a->setChecked(a->data().toString() == Options().Language);
+}
+
+} // namespace
+
 void TfrmMain::BuildLanguageMenu()
 {
     QMenu* menu = Menu(QStringLiteral("Languages"));
@@ -132,23 +155,30 @@ void TfrmMain::BuildLanguageMenu()
                 [this, action] { RunCommand(action, [this, action] { actLanguageExecute(action); }); });
         menu->addAction(action);
         m_languageActions.append(action);
-        if (Options().Language == caption)
-            actLanguageExecute(action);
     }
+    if (LanguageItem(m_languageActions, Options().Language) && !LoadLanguage(Options().Language)) {
+        // The setting names a file that is refused: it takes the language in use instead, so
+        // that later starts do not refuse it again. Before any file is loaded that is the
+        // program's own English, from its file where there is one.
+        const QString loaded = Lang().FileName();
+        Options().Language = loaded.isEmpty() ? QString(kOwnLanguage) : QFileInfo(loaded).completeBaseName();
+        if (loaded.isEmpty() && LanguageItem(m_languageActions, kOwnLanguage))
+            LoadLanguage(kOwnLanguage);
+    }
+    TickLanguageInUse(m_languageActions);
 }
 
 void TfrmMain::actLanguageExecute(QAction* sender)
 {
-    for (QAction* a : m_languageActions)
-        a->setChecked(false);
-    sender->setChecked(true);
-    Options().Language = sender->data().toString();
-    LoadLanguage();
+    LoadLanguage(sender->data().toString());
+    TickLanguageInUse(m_languageActions);
 }
 
-void TfrmMain::LoadLanguage()
+bool TfrmMain::LoadLanguage(const QString& language)
 {
-    Lang().SetFileName(glimt::LanguageFileName(m_programFolder, Options().Language));
+    if (!Lang().SetFileName(glimt::LanguageFileName(m_programFolder, language)))
+        return false;
+    Options().Language = language;
     glimt::TranslateForm(this);
     // Windows of their own (dialogs made without a parent) are translated too; those below
     // this window were met above.
@@ -168,6 +198,7 @@ void TfrmMain::LoadLanguage()
         SetLastEffect(LastEffect);
     TranslateDialogFilters();
     BuildWindowMenu();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

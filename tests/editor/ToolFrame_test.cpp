@@ -192,4 +192,52 @@ TEST(TToolFrame, AFrameAsTallAsItsRoomIsKeptInsideItAndGoesBackWithRoom)
     EXPECT_EQ(f.frame->pos(), QPoint(300, 500));
 }
 
+// A frame docked where its room leaves it too little space is limited to that part: it ends
+// there and scrolls, while the docking manager still sees the whole window, so that it is not
+// taken for one docked at the far edge. With the limit lifted it has its size back.
+TEST(TToolFrame, AFrameLimitedToItsDockedPlaceScrollsAndStaysDockedAsTheWholeWindow)
+{
+    ToolFrameFixture f(12);
+    const QRect room(0, 0, 1000, 500);
+    f.frame->SetRoom(room);
+    const QSize natural = f.frame->size();
+    ASSERT_LT(natural.height(), room.height());
+    const int bar = f.Scroll()->verticalScrollBar()->sizeHint().width();
+    const std::int32_t target = 0;
+    struct Row {
+        const char* name;
+        bool byBottom; // docked by its bottom edge, else by its top
+        QRect at;      // where it lies, at its own size
+        QRect limit;
+    };
+    const Row rows[] = {
+        {"docked by its top", false, QRect(QPoint(300, 250), natural), QRect(0, 250, 1000, 250)},
+        {"docked by its bottom", true, QRect(QPoint(300, 300 - natural.height()), natural), QRect(0, 0, 1000, 300)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        f.frame->DockRect.TopTo = row.byBottom ? nullptr : &target;
+        f.frame->DockRect.BottomTo = row.byBottom ? &target : nullptr;
+        f.frame->setGeometry(row.at);
+        f.frame->SaveDockRect();
+        EXPECT_TRUE(f.frame->SetDockedLimit(row.limit));
+        ASSERT_TRUE(glimt::test::ServeQueued());
+        EXPECT_EQ(f.frame->geometry(), QRect(row.at.x(), row.limit.y(), natural.width() + bar, row.limit.height()))
+            << "it fills its docked place, its docked edge where it was";
+        EXPECT_TRUE(f.BarV());
+        for (QPushButton* b : f.buttons)
+            EXPECT_TRUE(f.Reachable(b, row.limit)) << b->text().toStdString();
+        EXPECT_EQ(f.frame->DockRect.Bottom - f.frame->DockRect.Top, natural.height());
+        EXPECT_EQ(row.byBottom ? f.frame->DockRect.Bottom : f.frame->DockRect.Top,
+                  row.byBottom ? row.at.y() + row.at.height() : row.at.y());
+        EXPECT_FALSE(f.frame->SetDockedLimit(row.limit)) << "the same limit again changes nothing";
+
+        EXPECT_TRUE(f.frame->SetDockedLimit(QRect()));
+        ASSERT_TRUE(glimt::test::ServeQueued());
+        EXPECT_EQ(f.frame->geometry(), row.at);
+        EXPECT_FALSE(f.BarV());
+        EXPECT_EQ(f.frame->DockRect.Bottom - f.frame->DockRect.Top, natural.height());
+    }
+}
+
 } // namespace

@@ -50,14 +50,18 @@ TEST(TOptions, FirstRunGivesDefaultsAndWritesEveryKey)
 
     o.Save(file);  // the folder is created
     const QStringList keys = KeyLines(glimt::test::ReadBytes(file));
-    ASSERT_EQ(keys.size(), 76);
+    ASSERT_EQ(keys.size(), 92);
     EXPECT_EQ(keys.first(), "MainForm/Top=0");
     EXPECT_EQ(keys[11], "ToolsForm/Left=793");
-    EXPECT_EQ(keys[16], "ColorsForm/ForeColorRed=0");
-    EXPECT_EQ(keys[19], "ColorsForm/ForeColorAlpha=255");
-    EXPECT_EQ(keys[43], "General/BKSize=4");
-    EXPECT_EQ(keys[65], "General/AllowDragAndDrop=1");
-    EXPECT_EQ(keys[66], "General/RecentFile1=");
+    // Where the windows' edges were docked is not known before a layout was saved.
+    EXPECT_EQ(keys.mid(12, 4), (QStringList{"ToolsForm/TopTo=-1", "ToolsForm/BottomTo=-1", "ToolsForm/LeftTo=-1",
+                                            "ToolsForm/RightTo=-1"}));
+    EXPECT_EQ(keys[20], "ColorsForm/ForeColorRed=0");
+    EXPECT_EQ(keys[23], "ColorsForm/ForeColorAlpha=255");
+    EXPECT_EQ(keys[29], "ColorsForm/TopTo=-1");
+    EXPECT_EQ(keys[59], "General/BKSize=4");
+    EXPECT_EQ(keys[81], "General/AllowDragAndDrop=1");
+    EXPECT_EQ(keys[82], "General/RecentFile1=");
     EXPECT_EQ(keys.last(), "General/RecentFile10=");
 
     const QByteArray text = glimt::test::ReadBytes(file);
@@ -89,6 +93,8 @@ TEST(TOptions, EveryFieldRoundTrips)
     o.SetRecentFile(1, "/a b/c.ico");
     o.SetRecentFile(10, "/z.ico");
     o.ThumbSize = 64;
+    o.ColorsDocked = {2, 0, 4, 1};
+    o.ExplorerDocked = {0, 0, 0, 0};
     o.Save(file);
 
     TOptions back;
@@ -109,6 +115,9 @@ TEST(TOptions, EveryFieldRoundTrips)
     EXPECT_EQ(back.GetRecentFile(10), "/z.ico");
     EXPECT_EQ(back.GetRecentFile(2), "");
     EXPECT_EQ(back.ThumbSize, 64);
+    EXPECT_EQ(back.ColorsDocked, (TDockedEdges{2, 0, 4, 1}));
+    EXPECT_EQ(back.ExplorerDocked, (TDockedEdges{0, 0, 0, 0}));
+    EXPECT_EQ(back.ToolsDocked, TDockedEdges()) << "not known";
 }
 
 TEST(TOptions, CutsAndDefaultsOfStoredValues)
@@ -137,7 +146,7 @@ TEST(TOptions, CutsAndDefaultsOfStoredValues)
     EXPECT_TRUE(keys.contains("general/RecentFile11=/kept.ico")) << "foreign keys stay";
     EXPECT_TRUE(keys.contains("Foreign/Key=Value"));
     EXPECT_TRUE(keys.contains("general/bksize=4")) << "replaced in place";
-    EXPECT_EQ(keys.size(), 76 + 2);
+    EXPECT_EQ(keys.size(), 92 + 2);
 }
 
 TEST(TOptions, ZeroCheckerboardCellReadsAsDefault)

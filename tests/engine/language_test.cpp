@@ -103,8 +103,8 @@ TEST(TLanguage, FileIsParsedOnceWhenChosen)
 }
 
 // A language file too large to be read is told once when it is chosen, by name and size, and
-// reads as no file.
-TEST(TLanguage, AFileTooLargeToBeReadIsToldWhenChosen)
+// refused: the language in use stays, its file and its texts, also when none was chosen yet.
+TEST(TLanguage, AFileTooLargeToBeReadIsToldAndRefused)
 {
     struct RecordingPrompts : glimt::SilentPrompts {
         QStringList warnings;
@@ -123,15 +123,25 @@ TEST(TLanguage, AFileTooLargeToBeReadIsToldWhenChosen)
     ASSERT_TRUE(glimt::test::WriteBytes(small, kLanguageFile));
 
     TLanguage lang;
-    lang.SetFileName(small);
-    EXPECT_TRUE(prompts.warnings.isEmpty());
-    lang.SetFileName(big);
+    EXPECT_FALSE(lang.SetFileName(big)) << "refused with no language chosen";
+    EXPECT_EQ(lang.FileName(), QString());
+    EXPECT_EQ(lang.ReadString("frmMain", "frmMain.Caption", "Main"), "Main");
     ASSERT_EQ(prompts.warnings.size(), 1);
     EXPECT_EQ(prompts.warnings.front(), "The file " + big + " is too large to be read: it holds 17 MB, and at most 16 MB are "
                                         "read. It is ignored and left as it is.");
+
+    EXPECT_TRUE(lang.SetFileName(small));
+    EXPECT_EQ(prompts.warnings.size(), 1);
+    EXPECT_FALSE(lang.SetFileName(big));
+    ASSERT_EQ(prompts.warnings.size(), 2) << "told again for each choice";
+    EXPECT_EQ(lang.FileName(), small);
+    EXPECT_EQ(lang.ReadString("frmMain", "frmMain.Caption", "Main"), "Hauptfenster");
+    EXPECT_EQ(lang.GetMessage("msgSave", "Save changes to %s1 ?"), "Speichern: %s1 ?");
+    EXPECT_EQ(prompts.warnings.size(), 2) << "lookups tell nothing more";
+    // A missing file is chosen all the same, and reads as no file.
+    EXPECT_TRUE(lang.SetFileName(dir.filePath("missing.lng")));
     EXPECT_EQ(lang.ReadString("frmMain", "frmMain.Caption", "Main"), "Main");
-    EXPECT_EQ(lang.GetMessage("msgSave", "Save changes to %s1 ?"), "Save changes to %s1 ?");
-    EXPECT_EQ(prompts.warnings.size(), 1) << "lookups tell nothing more";
+    EXPECT_EQ(prompts.warnings.size(), 2);
 
     // The nearest whole megabytes, and always more than the limit.
     const struct {

@@ -393,6 +393,104 @@ TEST_F(RestoredLayout, ALayoutFromALargerScreenComesBackOnThisOne)
     }
 }
 
+// The column of the preview, the tool palette and the colour panel docked at the right edge, as
+// layouts saved on other screens and at other scales give it, restored on the screen of this
+// run (tests/CMakeLists.txt runs these tests on screens of several sizes and scales): the
+// windows stay docked to the edges and to one another, and lie in the work area.
+TEST_F(RestoredLayout, WindowsDockedAtTheRightEdgeStayDockedThereAndToOneAnother)
+{
+    // The windows' own sizes: those they had in the run that saved the layout.
+    std::array<QSize, TDockMngr::SlotCount + 1> natural{};
+    for (int slot = TDockMngr::SlotPreview; slot <= TDockMngr::SlotExplorer; ++slot) {
+        glimt::TToolFrame* frame = m_main->ToolFrame(slot);
+        frame->SetRoom(QRect());
+        natural[std::size_t(slot)] = frame->size();
+    }
+    struct Row {
+        const char* name;
+        QSize savedArea; // the work area the layout was saved with, at (0, 58)
+        bool maximized;
+        bool stored;     // the layout keeps the docking; else it is found from the places
+    };
+    const Row rows[] = {
+        {"saved at scale 1 on 1280 x 1024", QSize(1280, 925), true, true},
+        {"the same, saved before the docking was kept", QSize(1280, 925), true, false},
+        {"saved at scale 2 on 1280 x 1024", QSize(640, 423), true, true},
+        {"saved at scale 1.5 on 1920 x 1080, not maximized", QSize(1200, 560), false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int savedRight = row.savedArea.width();
+        const int toolsWidth = natural[TDockMngr::SlotTools].width();
+        const int colorsWidth = natural[TDockMngr::SlotColors].width();
+        TOptions o;
+        o.MainMaximized = row.maximized;
+        o.MainLeft = 0;
+        o.MainTop = 0;
+        o.MainWidth = row.savedArea.width();
+        o.MainHeight = row.savedArea.height() + 80;
+        o.PrevLeft = savedRight - 231;
+        o.PrevTop = 58;
+        o.PrevWidth = 231;
+        o.PrevHeight = 170;
+        o.ColorsLeft = savedRight - colorsWidth;
+        o.ColorsTop = 228;
+        o.ToolsLeft = savedRight - colorsWidth - toolsWidth;
+        o.ToolsTop = 228;
+        if (row.stored) {
+            o.PrevDocked = {TDockMngr::SlotWorkArea, 0, 0, TDockMngr::SlotWorkArea};
+            o.ColorsDocked = {TDockMngr::SlotPreview, 0, 0, TDockMngr::SlotWorkArea};
+            o.ToolsDocked = {TDockMngr::SlotPreview, 0, 0, TDockMngr::SlotColors};
+        }
+        ASSERT_NO_FATAL_FAILURE(StartFrom(o));
+
+        const QRect panel = m_main->Panel1()->geometry();
+        const int right = panel.x() + panel.width();
+        const int bottom = panel.y() + panel.height();
+        const glimt::TToolFrame* frames[] = {m_main->ToolFrame(TDockMngr::SlotPreview),
+                                             m_main->ToolFrame(TDockMngr::SlotTools),
+                                             m_main->ToolFrame(TDockMngr::SlotColors)};
+        const QRect preview = frames[0]->geometry(), tools = frames[1]->geometry(), colors = frames[2]->geometry();
+        // A window taller than the work area lies at its top, beside the others, and scrolls.
+        bool fit = toolsWidth + colorsWidth <= panel.width();
+        for (const glimt::TToolFrame* frame : frames) {
+            const QRect r = frame->geometry();
+            fit = fit && frame->DockRect.Bottom - frame->DockRect.Top < panel.height();
+            EXPECT_TRUE(panel.contains(QRect(r.topLeft(), QSize(std::min(r.width(), panel.width()), 10))))
+                << frame->objectName().toStdString() << ": its caption lies in the work area";
+        }
+        if (!fit)
+            continue;
+        // Docked to one another as they were, and wholly in the work area: those that reach past
+        // its bottom end there, and scroll.
+        EXPECT_EQ(tools.y(), preview.y() + preview.height());
+        EXPECT_EQ(colors.y(), preview.y() + preview.height());
+        EXPECT_EQ(tools.x() + tools.width(), colors.x());
+        for (const glimt::TToolFrame* frame : frames)
+            EXPECT_TRUE(panel.contains(frame->geometry())) << frame->objectName().toStdString();
+        EXPECT_EQ(std::max(tools.y() + tools.height(), colors.y() + colors.height()) == bottom,
+                  natural[TDockMngr::SlotTools].height() > bottom - tools.y()
+                      || natural[TDockMngr::SlotColors].height() > bottom - colors.y());
+        // At the edges they were docked to. A layout that does not keep its docking tells it only
+        // where windows lie beyond this work area: from a smaller one they stay where they were.
+        if (row.stored || savedRight >= right) {
+            EXPECT_EQ(preview.x() + preview.width(), right);
+            EXPECT_EQ(colors.x() + colors.width(), right);
+        }
+        if (row.stored) {
+            EXPECT_EQ(preview.y(), panel.y());
+        }
+
+        // Saved in this run and restored, the layout is the same.
+        m_main->SaveLayout();
+        const TOptions saved = Options();
+        ASSERT_NO_FATAL_FAILURE(StartFrom(saved));
+        EXPECT_EQ(m_main->ToolFrame(TDockMngr::SlotPreview)->geometry(), preview);
+        EXPECT_EQ(m_main->ToolFrame(TDockMngr::SlotTools)->geometry(), tools);
+        EXPECT_EQ(m_main->ToolFrame(TDockMngr::SlotColors)->geometry(), colors);
+    }
+}
+
 // The tool window docked below a low preview, both at the right edge of the work area.
 class DockedBelowThePreview : public glimt::test::ShownMainWindow {
 protected:
@@ -453,6 +551,44 @@ TEST_F(DockedBelowThePreview, AToolWindowTallerThanTheWorkAreaScrollsUntilThereI
     EXPECT_EQ(m_frame->x() + m_frame->width(), panel.x() + panel.width());
     EXPECT_EQ(m_frame->DockRect.TopTo, &preview->DockRect.Bottom);
     EXPECT_EQ(tools->size(), content);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// In a work area too low for the tool window below the preview, but tall enough for the tool
+// window alone, the tool window stays docked below the preview, ends at the work area's bottom
+// and scrolls; refreshing the docking leaves it docked there, and with room it has its size back.
+TEST_F(DockedBelowThePreview, AToolWindowWithTooLittleRoomBelowThePreviewStaysDockedAndScrolls)
+{
+    glimt::TToolFrame* preview = m_main->ToolFrame(TDockMngr::SlotPreview);
+    const QSize own = m_frame->size();
+    Resize(800, 700);
+    const int around = 700 - Panel().height();
+    ASSERT_LT(preview->height() + own.height() + 30, Panel().height());
+    QScrollBar* bar = m_frame->ScrollArea()->verticalScrollBar();
+    const auto docked = [&] {
+        EXPECT_EQ(m_frame->y(), preview->y() + preview->height());
+        EXPECT_EQ(m_frame->x() + m_frame->width(), Panel().x() + Panel().width());
+        EXPECT_EQ(m_frame->DockRect.TopTo, &preview->DockRect.Bottom);
+    };
+
+    Resize(800, around + own.height() + 30);
+    ASSERT_LT(Panel().height(), preview->height() + own.height());
+    ASSERT_GT(Panel().height(), own.height());
+    docked();
+    EXPECT_EQ(m_frame->y() + m_frame->height(), Panel().y() + Panel().height());
+    EXPECT_TRUE(bar->isVisible());
+    TfrmTools* tools = m_main->Tools();
+    for (QToolButton* b : tools->ToolButtons) {
+        m_frame->ScrollArea()->ensureWidgetVisible(b, 0, 0);
+        EXPECT_TRUE(ShowsInWorkArea(b, m_main.get(), Panel())) << b->objectName().toStdString();
+    }
+
+    // Its bottom lies on the work area's; a refresh of the docking keeps it docked to the preview.
+    m_main->UpdateDocking();
+    docked();
+    Resize(800, 700);
+    docked();
+    EXPECT_EQ(m_frame->size(), own);
     EXPECT_FALSE(bar->isVisible());
 }
 

@@ -1,6 +1,7 @@
 #include "shell/formMain.h"
 
 #include "editor/formTools.h"
+#include "engine/IniFile.h"
 #include "engine/language.h"
 #include "shell/About.h"
 #include "tests/shell/ShownMainWindow.h"
@@ -136,6 +137,79 @@ TEST_F(ViewTest, TheLanguageMenuListsTheFilesAndSwitchesEveryWindow)
     // Building the menu again does not double it.
     m_main->BuildLanguageMenu();
     EXPECT_EQ(m_main->LanguageActions().size(), 2);
+    Lang().SetFileName(QString()); // later tests see the English defaults again
+}
+
+// A language file too large to be read is refused, which is told: chosen from the menu, the
+// tick, the texts and the setting stay on the language in use; named by the setting at start,
+// the program runs in English and the setting becomes English, so that the next start is
+// told nothing. A language without its file is still the user's choice, and stays set.
+TEST_F(ViewTest, ALanguageFileTooLargeToBeReadIsRefusedAndTheLanguageInUseStays)
+{
+    Write(QStringLiteral("Languages/B.lng"), "[frmMain]\nactnOpen.Caption=Open B\n[MSG]\nmsgUntitled=Untitled B\n");
+    Write(QStringLiteral("Languages/Big.lng"), "[frmMain]\nactnOpen.Caption=Open Big\n");
+    ASSERT_TRUE(QFile::resize(QDir(m_dir.path()).filePath(QStringLiteral("Languages/Big.lng")),
+                              glimt::IniFile::kMaxFileBytes + 1));
+    const auto ticked = [this] {
+        QStringList names;
+        for (QAction* a : m_main->LanguageActions())
+            if (a->isChecked())
+                names.append(a->data().toString());
+        return names;
+    };
+    const auto item = [this](const QString& name) {
+        for (QAction* a : m_main->LanguageActions())
+            if (a->data().toString() == name)
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    Options().Language = QStringLiteral("B");
+    m_main->BuildLanguageMenu();
+    ASSERT_EQ(ticked(), QStringList{QStringLiteral("B")});
+    TmyImagePal image(4, 3, 32);
+    ASSERT_TRUE(m_main->CreateDocumentFromImage(image));
+
+    item(QStringLiteral("Big"))->trigger();
+    EXPECT_EQ(m_dialogs.Count(glimt::test::FakeDialogs::Kind::Warning), 1);
+    EXPECT_EQ(ticked(), QStringList{QStringLiteral("B")});
+    EXPECT_EQ(Options().Language, QStringLiteral("B"));
+    EXPECT_EQ(Action("actnOpen")->text(), QStringLiteral("Open B"));
+    EXPECT_EQ(m_main->ActiveDesk()->windowTitle(), QStringLiteral("Untitled B - 1"));
+    EXPECT_EQ(glimt::Msg("msgUntitled", "Untitled"), QStringLiteral("Untitled B")) << "messages too";
+
+    struct Row {
+        const char* name;
+        bool englishFile;
+        const char* configured;
+        const char* expectedSetting;
+        QStringList expectedTicks;
+        int warnings;
+    };
+    const Row rows[] = {
+        {"refused, with an English file", true, "Big", "English", {QStringLiteral("English")}, 1},
+        {"refused, without one", false, "Big", "English", {}, 1},
+        {"no file of that name", false, "Klingon", "Klingon", {}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString english = QDir(m_dir.path()).filePath(QStringLiteral("Languages/English.lng"));
+        if (row.englishFile)
+            Write(QStringLiteral("Languages/English.lng"), "[frmMain]\nactnOpen.Caption=Open English\n");
+        else
+            QFile::remove(english);
+        Lang().SetFileName(QString()); // as at start-up: no language loaded yet
+        m_dialogs.Log.clear();
+        Options().Language = QString::fromLatin1(row.configured);
+        m_main->BuildLanguageMenu();
+        EXPECT_EQ(m_dialogs.Count(glimt::test::FakeDialogs::Kind::Warning), row.warnings);
+        EXPECT_EQ(Options().Language, QString::fromLatin1(row.expectedSetting));
+        EXPECT_EQ(ticked(), row.expectedTicks);
+        EXPECT_EQ(Lang().FileName(), row.englishFile ? english : QString());
+        // The next start is told nothing.
+        m_dialogs.Log.clear();
+        m_main->BuildLanguageMenu();
+        EXPECT_EQ(m_dialogs.BoxCount(), 0);
+    }
     Lang().SetFileName(QString()); // later tests see the English defaults again
 }
 
