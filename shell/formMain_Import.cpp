@@ -141,18 +141,22 @@ bool TfrmMain::ImportImageFile(const QString& Path)
 
     QString failure;
     try {
+        // What is wrong with a picture that cannot be read: the message names the file and says
+        // so, after the kind's own words.
+        QString why;
+        const auto check = [&](bool imported, const char* key, const char* english) {
+            if (!imported)
+                failure = glimt::PictureFailureText(Msg(key, english), Path, why);
+        };
         switch (DetectImageFileType(Path)) {
         case iftBmp:
-            if (!TmyImport::ImportBmp(Path, work, height, width, false))
-                failure = Msg("msgNotBMP", "Invalid bmp file!");
+            check(TmyImport::ImportBmp(Path, work, height, width, false, &why), "msgNotBMP", "Invalid bmp file!");
             break;
         case iftJpeg:
-            if (!TmyImport::ImportJpeg(Path, work, height, width, false))
-                failure = Msg("msgNotJPG", "Invalid jpg file!");
+            check(TmyImport::ImportJpeg(Path, work, height, width, false, &why), "msgNotJPG", "Invalid jpg file!");
             break;
         case iftPng:
-            if (!TmyImport::ImportPng(Path, work, height, width, false))
-                failure = Msg("msgNotPNG", "Invalid png file!");
+            check(TmyImport::ImportPng(Path, work, height, width, false, &why), "msgNotPNG", "Invalid png file!");
             break;
         case iftGif:
             // The frame picker makes a document per chosen frame; the window made for the
@@ -160,8 +164,8 @@ bool TfrmMain::ImportImageFile(const QString& Path)
             // used: the untitled numbers of a run never repeat.
             DiscardDocumentWindow(desk);
             CascadeIndex = CascadeIndex == 0 ? 10 : std::uint8_t(CascadeIndex - 1);
-            if (TmyImport::ImportGifFrames(Path, work, depth) == 2)
-                glimt::UserDialogs().Warning(Msg("msgNotGIF", "Invalid gif file!"));
+            if (TmyImport::ImportGifFrames(Path, work, depth, &why) == 2)
+                glimt::UserDialogs().Warning(glimt::PictureFailureText(Msg("msgNotGIF", "Invalid gif file!"), Path, why));
             return true;
         default:
             failure = Msg("msgUnknown", "Unknown file type!");

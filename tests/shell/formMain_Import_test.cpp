@@ -225,7 +225,11 @@ TEST_F(ImportTest, PicturesAndExecutablesAreReadUnderTheBusyCursor)
     EXPECT_FALSE(busyWhileAsked);
     EXPECT_GT(cursor.Shown, 0);
     EXPECT_FALSE(cursor.Busy);
-    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{QStringLiteral("Invalid bmp file!")});
+    // The message names the file, and what is wrong with it follows.
+    const QStringList warnings = m_dialogs.Texts(Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("Invalid bmp file!\nThe file " + bmp + " cannot be read.\nNot a valid bitmap file: "))
+        << warnings[0].toStdString();
 
     cursor.Shown = 0;
     busyWhileAsked = true;
@@ -258,7 +262,9 @@ TEST_F(ImportTest, ImportingSeveralPicturesAsksForEachAndCancelOrDamageLeavesNoW
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A damaged picture and a cancelled question cost no window and do not stop the list.
-    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{QStringLiteral("Invalid png file!")});
+    const QStringList warnings = m_dialogs.Texts(Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("Invalid png file!\nThe file " + damaged + " cannot be read.\n")) << warnings[0].toStdString();
     ASSERT_EQ(m_main->DeskCount(), 2);
     EXPECT_EQ(Image0(m_main->Desk(1)).Width(), 3);
     EXPECT_EQ(Image0(m_main->Desk(2)).Width(), 16);
@@ -311,6 +317,8 @@ TEST_F(ImportTest, AGifOpensTheChosenFramesAndNeverLeavesAnEmptyWindow)
     EXPECT_EQ(m_dialogs.BoxCount(), 0);
 }
 
+// A damaged GIF is said to be so, with its name and what is wrong with it, and the picker does
+// not open.
 TEST_F(ImportTest, ADamagedGifWarnsWithoutOpeningThePicker)
 {
     const QString gif = m_files.Write(QStringLiteral("bad.gif"), QByteArray("GIF89a\x03\x00\x02\x00", 10));
@@ -318,7 +326,10 @@ TEST_F(ImportTest, ADamagedGifWarnsWithoutOpeningThePicker)
     EXPECT_TRUE(m_main->OpenDocumentFile(gif));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(m_main->DeskCount(), 0);
-    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{QStringLiteral("Invalid gif file!")});
+    const QStringList warnings = m_dialogs.Texts(Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("Invalid gif file!\nThe file " + gif + " cannot be read.\nNot a valid GIF file: "))
+        << warnings[0].toStdString();
 }
 
 TEST_F(ImportTest, ExportWritesTheChosenFormatAndRefusesOtherExtensions)
