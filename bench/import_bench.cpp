@@ -239,7 +239,8 @@ void LargePngResize(benchmark::State& state, bool alpha)
 BENCHMARK_CAPTURE(LargePngResize, opaque_16384_to_48, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(LargePngResize, alpha_16384_to_48, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The decoding part of the import above: the file read and its rows decoded, and dropped.
+// The decoding part of the import above: the file read as the import reads it and its rows
+// decoded, and dropped.
 class DroppedRows final : public glimt::PngRowSink {
 public:
     void Begin(int, int, bool) override {}
@@ -250,9 +251,9 @@ void LargePngDecodeOnly(benchmark::State& state, bool alpha)
 {
     const QString path = LargePng(alpha);
     for (auto _ : state) {
-        const QByteArray bytes = glimt::ReadWholeFile(path);
+        glimt::FileSource source(path);
         DroppedRows rows;
-        glimt::DecodePngRows(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), rows);
+        glimt::DecodePngRows(source, rows);
     }
 }
 BENCHMARK_CAPTURE(LargePngDecodeOnly, opaque_16384, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -3,6 +3,7 @@
 #include "editor/formDesk.h"
 #include "editor/formFrames.h"
 #include "editor/formNew.h"
+#include "editor/formimagebig.h"
 #include "editor/thumbnail.h"
 #include "engine/AniCursor.h"
 #include "engine/BmpCodec.h"
@@ -32,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <functional>
@@ -245,6 +247,57 @@ TEST_F(ImportTest, PicturesAndExecutablesAreReadUnderTheBusyCursor)
     EXPECT_FALSE(busyWhileAsked);
     EXPECT_GT(cursor.Shown, 0);
     EXPECT_FALSE(cursor.Busy);
+}
+
+// Records what `done` says the moment `watched` is shown.
+class ShowProbe : public QObject {
+public:
+    ShowProbe(QWidget* watched, std::function<bool()> done) : m_done(std::move(done)) { watched->installEventFilter(this); }
+    bool Seen = false;
+    bool DoneWhenShown = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !Seen) {
+            Seen = true;
+            DoneWhenShown = m_done();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> m_done;
+};
+
+// An import holds the window while it reads the picture: what the window had to do before
+// (among it, painting where the new-image dialog stood) is done first, not left waiting behind
+// the reading. The image-too-big question, asked once the picture's size is read, shows when.
+TEST_F(ImportTest, WorkWaitingWhenAnImportStartsIsDoneBeforeThePictureIsRead)
+{
+    Options().ClipboardAction = 2;
+    const QString png = m_files.Write(QStringLiteral("big.png"), glimt::EncodePng(TmyImage(40, 60)));
+    bool pendingDone = false;
+    m_modals.Then([this] { return m_main->NewImageDialog(); },
+                  [&](QWidget* w) {
+                      auto* dialog = static_cast<TfrmNewImage*>(w);
+                      dialog->NewWidth = 16;
+                      dialog->NewHeight = 16;
+                      dialog->NewDepth = 32;
+                      dialog->btnOK->click();
+                      // Posted once the dialog has closed: what the window finds waiting.
+                      QTimer::singleShot(0, [&] { pendingDone = true; });
+                  });
+    ASSERT_NE(m_main->ImageBigDialog(), nullptr);
+    m_prompts.SetDialogs(m_main->ChangePalDialog(), m_main->ImageBigDialog());
+    ShowProbe question(m_main->ImageBigDialog(), [&] { return pendingDone; });
+    m_modals.Then([this] { return m_main->ImageBigDialog(); },
+                  [](QWidget* w) { static_cast<TfrmImageBig*>(w)->OKButton->click(); });
+    EXPECT_TRUE(m_main->OpenDocumentFile(png));
+    ASSERT_TRUE(question.Seen);
+    EXPECT_TRUE(question.DoneWhenShown);
+    ASSERT_EQ(m_main->DeskCount(), 1);
+    EXPECT_EQ(Image0(m_main->Desk(1)).Width(), 16);
 }
 
 TEST_F(ImportTest, ImportingSeveralPicturesAsksForEachAndCancelOrDamageLeavesNoWindow)
