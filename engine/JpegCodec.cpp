@@ -69,15 +69,17 @@ void OnProgress(j_common_ptr cinfo)
 }
 
 // A source manager that hands libjpeg a byte source a window at a time, so that a picture
-// costs a window of its file and not the file. It hands over no byte at or past `end`: at the
-// header, a bound for the header's segments; once the header is read, what the picture's scans
-// can need. Past it (or at the file's end) it gives the end-of-image marker, as libjpeg's own
-// readers do at a file's end: a file far larger than its picture is read no further.
+// costs a window of its file and not the file. It hands over no byte at or past `end`, and no
+// more than `readLeft` bytes: at the header, bounds for the header's segments (which are mostly
+// skipped, not read); once the header is read, what the picture's scans can need. Past them (or
+// at the file's end) it gives the end-of-image marker, as libjpeg's own readers do at a file's
+// end: a file far larger than its picture is read no further.
 struct SourceReader {
     jpeg_source_mgr pub;
     glimt::ByteSource* source;
     std::uint64_t pos; // the source offset after the bytes handed over
     std::uint64_t end;
+    std::uint64_t readLeft;
     char failure[JMSG_LENGTH_MAX];
 
     static constexpr std::uint64_t Window = 64 * 1024;
@@ -87,11 +89,12 @@ struct SourceReader {
     bool Next(const std::uint8_t*& bytes, std::size_t& n) noexcept
     {
         try {
-            n = std::size_t(std::min(Window, end - std::min(pos, end)));
+            n = std::size_t(std::min({Window, end - std::min(pos, end), readLeft}));
             bytes = n ? source->View(pos, n) : nullptr;
             if (!bytes)
                 n = 0; // the end, or a file that has become shorter
             pos += n;
+            readLeft -= n;
             return true;
         } catch (const std::exception& e) {
             std::snprintf(failure, sizeof failure, "%s", e.what());
@@ -153,9 +156,11 @@ void InstallSourceReader(j_decompress_ptr cinfo, SourceReader* r)
     cinfo->src = &r->pub;
 }
 
-// The bytes of a file's header the reader goes through: its segments before the frame
-// (metadata, profiles, tables) are skipped unread, so this bounds only what is read of them.
+// How far into a file its header may reach: its segments before the frame (metadata, profiles,
+// previews) are skipped unread. What is read of it (markers, tables, and whatever a damaged
+// file holds between them) is far less.
 constexpr std::uint64_t MaxHeaderBytes = std::uint64_t(64) << 20;
+constexpr std::uint64_t MaxHeaderBytesRead = std::uint64_t(1) << 20;
 
 // The most bytes the scans of a picture can need after its header: 16 a sample, and 1 MB.
 // Real files, progressive ones at the highest quality among them, take a few a sample.
@@ -245,6 +250,7 @@ bool ReadHeaderC(Decoder* d, const unsigned char* data, unsigned long size, Sour
     cinfo->progress = &d->progress;
     if (reader) {
         reader->end = std::min(reader->source->Size(), MaxHeaderBytes);
+        reader->readLeft = MaxHeaderBytesRead;
         InstallSourceReader(cinfo, reader);
     } else {
         jpeg_mem_src(cinfo, data, size);
@@ -255,6 +261,7 @@ bool ReadHeaderC(Decoder* d, const unsigned char* data, unsigned long size, Sour
         reader->end = std::min(reader->source->Size(),
                                headerEnd + MostScanBytes(cinfo->image_width, cinfo->image_height,
                                                          std::uint64_t(std::max(cinfo->num_components, 1))));
+        reader->readLeft = ~std::uint64_t(0);
     }
     d->imageWidth = int(std::min<JDIMENSION>(cinfo->image_width, 0x7FFFFFFF));
     d->imageHeight = int(std::min<JDIMENSION>(cinfo->image_height, 0x7FFFFFFF));

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -455,4 +456,26 @@ TEST(GifFrameSequence, PicturesInAnyOrderAtABoundedCost)
         }
     }
     EXPECT_THROW(glimt::GifFrameSequence(gif, true, whole).Picture(300), std::out_of_range);
+}
+
+// A GIF read from a file is read no further than the frames asked for reach: not the gap after
+// its end, nor, where its trailer is missing, more than the gap's first bytes.
+TEST(GifCodec, AFileIsReadNoFurtherThanItsFramesReach)
+{
+    QTemporaryDir dir;
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    const QByteArray small = glimt::test::SmallGif();
+    for (const QByteArray& head : {small, small.chopped(1)}) {
+        for (std::size_t frames : {std::size_t(1), SIZE_MAX}) {
+            SCOPED_TRACE(testing::Message() << (head.size() < small.size() ? "without" : "with") << " its trailer, "
+                                            << (frames == 1 ? "the first frame" : "every frame"));
+            const QString path = dir.filePath(QStringLiteral("p.gif"));
+            ASSERT_TRUE(glimt::test::WriteExtended(path, head, fileBytes));
+            glimt::FileSource source(path);
+            const GifPicture gif = glimt::DecodeGif(source, frames);
+            ASSERT_EQ(gif.Frames.size(), 1u);
+            EXPECT_EQ(gif.Frames[0].Indices.size(), 4u);
+            EXPECT_LE(source.BytesRead(), 2 * glimt::FileSource::Window);
+        }
+    }
 }

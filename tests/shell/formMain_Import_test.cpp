@@ -18,6 +18,8 @@
 #include "tests/support/ExeBuilder.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/HeapPeak.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/IcoBuilder.h"
 #include "tests/support/RecordingBusyCursor.h"
 #include "tests/support/TempFiles.h"
@@ -247,6 +249,34 @@ TEST_F(ImportTest, PicturesAndExecutablesAreReadUnderTheBusyCursor)
     EXPECT_FALSE(busyWhileAsked);
     EXPECT_GT(cursor.Shown, 0);
     EXPECT_FALSE(cursor.Busy);
+}
+
+// A picture in a file far larger than it (900 MB, sparse) opens at what the picture costs; one
+// whose image data claims the file is refused as soon as that data fails, with a message that
+// names the file and says what is wrong with it, and leaves no window behind.
+TEST_F(ImportTest, APictureInAFileFarLargerThanItCostsWhatThePictureCosts)
+{
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    const QString gap = m_files.Path(QStringLiteral("gap.png"));
+    const QString claims = m_files.Path(QStringLiteral("claims.png"));
+    ASSERT_TRUE(glimt::test::WriteExtended(gap, glimt::test::SmallPng(), fileBytes));
+    ASSERT_TRUE(glimt::test::WriteExtended(claims, glimt::test::PngHeadClaimingTheFile(fileBytes), fileBytes));
+    glimt::test::HeapPeak heap;
+    for (const QString& file : {gap, claims}) {
+        SCOPED_TRACE(file.toStdString());
+        AnswerNewImage(true, 2, 2, 32);
+        heap.Start();
+        EXPECT_TRUE(m_main->OpenDocumentFile(file));
+        if (glimt::test::HeapPeak::Available()) {
+            EXPECT_LT(heap.Peak(), std::size_t(16) << 20);
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(m_main->DeskCount(), 1);
+    EXPECT_EQ(Image0(m_main->Desk(1)).Pixel(1, 1), Red);
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
+              QStringList{"Invalid png file!\nThe file " + claims
+                          + " cannot be read.\nNot a valid PNG file: IDAT: unknown compression method"});
 }
 
 // Records what `done` says the moment `watched` is shown.
