@@ -268,67 +268,87 @@ bool TmyImport::ImportBmp(const QString& FileName, TmyImagePal& image, int, int,
     });
 }
 
-// The JPEG, PNG and GIF importers read their file where its parts lie (glimt::FileSource), no
-// further than the picture needs: a file far larger than its picture costs what the picture
-// costs.
+namespace {
+
+// The road of the JPEG and PNG importers, under the busy cursor: the file is read where its
+// parts lie (glimt::FileSource), no further than the picture needs, so that a file far larger
+// than its picture costs what the picture costs; `readSize` reads the picture's size, the
+// placement is planned from it, and `place` decodes what the placement keeps and places it.
+// Every failure becomes false, said in `failure`.
+template <class ReadSize, class PlaceRead>
+bool ImportFile(const QString& fileName, const char* format, TmyImagePal& image, int targetHeight, int targetWidth,
+                bool square, QString* failure, ReadSize&& readSize, PlaceRead&& place)
+{
+    glimt::BusyGuard busy;
+    return Catching(failure, [&] {
+        glimt::FileSource source(fileName);
+        const Planned plan = Plan(readSize(source), format, image, targetHeight, targetWidth, square);
+        place(source, plan, image);
+        return true;
+    });
+}
+
+void Place(const PictureBitmap& bitmap, const Planned& plan, TmyImagePal& image)
+{
+    glimt::PlacePicture(bitmap, plan.placement, plan.size.width(), plan.size.height(), image, plan.targetHeight,
+                        plan.targetWidth);
+}
+
+void PlaceJpeg(glimt::ByteSource& source, const Planned& plan, TmyImagePal& image)
+{
+    TmyImage pixels;
+    if (plan.placement == glimt::Placement::Crop) {
+        pixels = glimt::DecodeJpegTopLeft(source, plan.targetWidth, plan.targetHeight);
+    } else if (plan.placement == glimt::Placement::Resize) {
+        // The DCT scales the picture down first, as far as it stays at least the size of the
+        // area it is resampled into; the area averaging does the rest.
+        const QRect area = plan.ResampleArea();
+        pixels = glimt::DecodeJpeg(source, area.width(), area.height());
+    } else {
+        pixels = glimt::DecodeJpeg(source);
+    }
+    Place({std::move(pixels), BitmapAlpha::Opaque}, plan, image);
+}
+
+void PlacePng(glimt::ByteSource& source, const Planned& plan, TmyImagePal& image)
+{
+    if (plan.placement == glimt::Placement::Resize) {
+        // Rows go into the resampler as they are read: the picture is never held whole.
+        const QRect area = plan.ResampleArea();
+        glimt::PngResampleSink resampled(area.width(), area.height());
+        glimt::DecodePngRows(source, resampled);
+        image.SetSize(plan.targetHeight, plan.targetWidth);
+        CopyClipped(resampled.Result(), image, area.left(), area.top());
+        image.CutAlphaToDepth();
+        return;
+    }
+    PictureBitmap bitmap{TmyImage(), BitmapAlpha::Straight};
+    if (plan.placement == glimt::Placement::Crop) {
+        // Only the rows and columns kept are held (and, unless the file is interlaced, read).
+        glimt::PngTopLeftSink kept(plan.targetWidth, plan.targetHeight);
+        glimt::DecodePngRows(source, kept);
+        bitmap.Pixels = std::move(kept.Picture());
+    } else {
+        bitmap.Pixels = glimt::DecodePng(source);
+        for (std::size_t i = 0; i < bitmap.Pixels.PixelCount(); ++i)
+            if (bitmap.Pixels.Data()[i].A == 0)
+                bitmap.Pixels.Data()[i] = TmyPixel{};
+    }
+    Place(bitmap, plan, image);
+}
+
+} // namespace
 
 bool TmyImport::ImportJpeg(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,
                            QString* Failure)
 {
-    glimt::BusyGuard busy;
-    return Catching(Failure, [&] {
-        glimt::FileSource source(FileName);
-        const Planned plan = Plan(glimt::ReadJpegSize(source), "JPEG", image, TargetHeight, TargetWidth, Square);
-        TmyImage pixels;
-        if (plan.placement == glimt::Placement::Crop) {
-            pixels = glimt::DecodeJpegTopLeft(source, plan.targetWidth, plan.targetHeight);
-        } else if (plan.placement == glimt::Placement::Resize) {
-            // The DCT scales the picture down first, as far as it stays at least the size of the
-            // area it is resampled into; the area averaging does the rest.
-            const QRect area = plan.ResampleArea();
-            pixels = glimt::DecodeJpeg(source, area.width(), area.height());
-        } else {
-            pixels = glimt::DecodeJpeg(source);
-        }
-        glimt::PlacePicture({std::move(pixels), BitmapAlpha::Opaque}, plan.placement, plan.size.width(),
-                            plan.size.height(), image, plan.targetHeight, plan.targetWidth);
-        return true;
-    });
+    return ImportFile(FileName, "JPEG", image, TargetHeight, TargetWidth, Square, Failure, glimt::ReadJpegSize, PlaceJpeg);
 }
 
 bool TmyImport::ImportPng(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,
                           QString* Failure)
 {
-    glimt::BusyGuard busy;
-    return Catching(Failure, [&] {
-        glimt::FileSource source(FileName);
-        const Planned plan = Plan(glimt::ReadPngSize(source), "PNG", image, TargetHeight, TargetWidth, Square);
-        if (plan.placement == glimt::Placement::Resize) {
-            // Rows go into the resampler as they are read: the picture is never held whole.
-            const QRect area = plan.ResampleArea();
-            glimt::PngResampleSink resampled(area.width(), area.height());
-            glimt::DecodePngRows(source, resampled);
-            image.SetSize(plan.targetHeight, plan.targetWidth);
-            CopyClipped(resampled.Result(), image, area.left(), area.top());
-            image.CutAlphaToDepth();
-            return true;
-        }
-        PictureBitmap bitmap{TmyImage(), BitmapAlpha::Straight};
-        if (plan.placement == glimt::Placement::Crop) {
-            // Only the rows and columns kept are held (and, unless the file is interlaced, read).
-            glimt::PngTopLeftSink kept(plan.targetWidth, plan.targetHeight);
-            glimt::DecodePngRows(source, kept);
-            bitmap.Pixels = std::move(kept.Picture());
-        } else {
-            bitmap.Pixels = glimt::DecodePng(source);
-            for (std::size_t i = 0; i < bitmap.Pixels.PixelCount(); ++i)
-                if (bitmap.Pixels.Data()[i].A == 0)
-                    bitmap.Pixels.Data()[i] = TmyPixel{};
-        }
-        glimt::PlacePicture(bitmap, plan.placement, plan.size.width(), plan.size.height(), image, plan.targetHeight,
-                            plan.targetWidth);
-        return true;
-    });
+    return ImportFile(FileName, "PNG", image, TargetHeight, TargetWidth, Square, Failure, glimt::ReadPngSize, PlacePng);
 }
 
 bool TmyImport::ImportGif(TmyImagePal& image, const QString& FileName, bool Square, QString* Failure)
