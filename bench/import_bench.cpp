@@ -223,18 +223,23 @@ QString LargePng(bool alpha)
 }
 
 // Resizing a 16384 x 16384 PNG into a 48 x 48 image (Preferences: resize when too big), opaque
-// and with alpha: the whole import.
+// and with alpha: the whole import, and the most resident memory it adds (resident_MiB) beside
+// the file's size.
 void LargePngResize(benchmark::State& state, bool alpha)
 {
     Options().ClipboardAction = 0;
     Options().KeepAspectRatio = true;
     const QString path = LargePng(alpha);
-    for (auto _ : state) {
+    const auto import = [&] {
         TmyImagePal image(48, 48, 32);
         if (!TmyImport::ImportPng(path, image, 48, 48, false))
             std::abort();
         benchmark::DoNotOptimize(image.Data());
-    }
+    };
+    for (auto _ : state)
+        import();
+    state.counters["resident_MiB"] = glimt::bench::ResidentPeakMiB(import);
+    state.counters["file_MiB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
 BENCHMARK_CAPTURE(LargePngResize, opaque_16384_to_48, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(LargePngResize, alpha_16384_to_48, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
