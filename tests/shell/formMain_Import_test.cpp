@@ -251,20 +251,30 @@ TEST_F(ImportTest, PicturesAndExecutablesAreReadUnderTheBusyCursor)
     EXPECT_FALSE(cursor.Busy);
 }
 
-// A picture in a file far larger than it (900 MB, sparse) opens at what the picture costs; one
-// whose image data claims the file is refused as soon as that data fails, with a message that
-// names the file and says what is wrong with it, and leaves no window behind.
+// A picture in a file far larger than it (900 MB, sparse), PNG, JPEG or GIF (through the frame
+// picker), opens at what the picture costs; one whose image data claims the file is refused as
+// soon as that data fails, with a message that names the file and says what is wrong with it,
+// and leaves no window behind.
 TEST_F(ImportTest, APictureInAFileFarLargerThanItCostsWhatThePictureCosts)
 {
     constexpr qint64 fileBytes = qint64(900) << 20;
-    const QString gap = m_files.Path(QStringLiteral("gap.png"));
-    const QString claims = m_files.Path(QStringLiteral("claims.png"));
-    ASSERT_TRUE(glimt::test::WriteExtended(gap, glimt::test::SmallPng(), fileBytes));
-    ASSERT_TRUE(glimt::test::WriteExtended(claims, glimt::test::PngHeadClaimingTheFile(fileBytes), fileBytes));
+    const struct {
+        const char* name;
+        QByteArray head;
+    } rows[] = {
+        {"gap.png", glimt::test::SmallPng()},
+        {"gap.jpg", glimt::test::SmallJpeg()},
+        {"gap.gif", glimt::test::SmallGif()},
+        {"claims.png", glimt::test::PngHeadClaimingTheFile(fileBytes)},
+    };
     glimt::test::HeapPeak heap;
-    for (const QString& file : {gap, claims}) {
-        SCOPED_TRACE(file.toStdString());
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString file = m_files.Path(QString::fromLatin1(r.name));
+        ASSERT_TRUE(glimt::test::WriteExtended(file, r.head, fileBytes));
         AnswerNewImage(true, 2, 2, 32);
+        if (file.endsWith(QStringLiteral(".gif")))
+            AnswerFrames({0});
         heap.Start();
         EXPECT_TRUE(m_main->OpenDocumentFile(file));
         if (glimt::test::HeapPeak::Available()) {
@@ -272,10 +282,14 @@ TEST_F(ImportTest, APictureInAFileFarLargerThanItCostsWhatThePictureCosts)
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(m_main->DeskCount(), 1);
-    EXPECT_EQ(Image0(m_main->Desk(1)).Pixel(1, 1), Red);
+    ASSERT_EQ(m_main->DeskCount(), 3);
+    for (int slot = 1; slot <= 3; ++slot) {
+        const TmyPixel p = Image0(m_main->Desk(slot)).Pixel(1, 1);
+        EXPECT_GT(p.R, 200) << slot;
+        EXPECT_LT(p.G, 50) << slot;
+    }
     EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
-              QStringList{"Invalid png file!\nThe file " + claims
+              QStringList{"Invalid png file!\nThe file " + m_files.Path(QStringLiteral("claims.png"))
                           + " cannot be read.\nNot a valid PNG file: IDAT: unknown compression method"});
 }
 
