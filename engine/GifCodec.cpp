@@ -91,16 +91,24 @@ std::int64_t MostPixelsIn(std::size_t bytes)
 
 // Reads the raster of the frame whose descriptor was just read. False when the data breaks
 // off. The rows are held as they arrive, so a frame that claims more than its data holds
-// costs what the data gives, not what the frame measures.
+// costs what the data gives, not what the frame measures: room is made beforehand for what the
+// bytes left can hold, but for no more than a quarter of a million pixels, since the bytes
+// left in a file may be a gap that holds nothing; a larger frame's rows double their room as
+// they come, never beyond the frame.
+constexpr std::int64_t MostPixelsReserved = std::int64_t(1) << 18;
+
 bool ReadRaster(GifFileType* gif, const SourceInput& in, GifFrame& frame, bool interlaced)
 {
     if (frame.Width == 0 || frame.Height == 0)
         return true;
     const std::size_t width = std::size_t(frame.Width);
-    const std::int64_t claimed = std::int64_t(frame.Width) * frame.Height;
-    frame.Indices.reserve(std::size_t(std::min(claimed, MostPixelsIn(in.Left()) + frame.Width)));
+    const std::size_t claimed = std::size_t(frame.Width) * std::size_t(frame.Height);
+    frame.Indices.reserve(
+        std::size_t(std::min({std::int64_t(claimed), MostPixelsIn(in.Left()) + frame.Width, MostPixelsReserved})));
     auto line = [&](int row) {
         const std::size_t end = (std::size_t(row) + 1) * width;
+        if (frame.Indices.capacity() < end)
+            frame.Indices.reserve(std::min(claimed, std::max(end, 2 * frame.Indices.capacity())));
         if (frame.Indices.size() < end)
             frame.Indices.resize(end, 0);
         return DGifGetLine(gif, frame.Indices.data() + std::size_t(row) * width, frame.Width) == GIF_OK;

@@ -81,6 +81,7 @@ struct SourceReader {
     std::uint64_t end;
     std::uint64_t readLeft;
     char failure[JMSG_LENGTH_MAX];
+    bool readFailed; // the source failed to read: the failure is no fault of the file's
 
     static constexpr std::uint64_t Window = 64 * 1024;
 
@@ -101,6 +102,7 @@ struct SourceReader {
         } catch (...) {
             std::snprintf(failure, sizeof failure, "the file cannot be read");
         }
+        readFailed = true;
         return false;
     }
 };
@@ -401,6 +403,8 @@ struct DecoderGuard {
 
 Error DecodeError(const Decoder& d)
 {
+    if (d.reader && d.reader->readFailed)
+        return Error(QString::fromLocal8Bit(d.message));
     return Error(QStringLiteral("Not a valid JPEG file: %1").arg(QString::fromLocal8Bit(d.message)));
 }
 

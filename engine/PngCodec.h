@@ -34,10 +34,10 @@ struct PngReadOptions {
 // larger than TmyImage::MaxPixels or 32768 pixels on a side.
 TmyImage DecodePng(const std::uint8_t* data, std::size_t size, const PngReadOptions& options = {});
 // The same from a source (a file read where its parts lie): only the chunks up to IEND are
-// read, and no more of them than a picture of the header's size can need, so a file far
-// larger than its picture (a gap after it, or image data that claims the gap) costs what the
-// picture costs. The image data is read as it is inflated; a read of the source that fails
-// throws (glimt::FileError).
+// read, and no more of them than a picture of the header's size can need (image data of twice
+// 8 bytes a pixel and 1 MB, other chunks of 64 MB together), so that a file far larger than its
+// picture (a gap after it, or image data that claims the gap) costs what the picture costs. The
+// image data is read as it is inflated. A read of the source that fails throws glimt::Error.
 TmyImage DecodePng(ByteSource& source, const PngReadOptions& options = {});
 
 // Receives a PNG's pixels row by row (straight RGBA, as DecodePng gives them), so that a reader
