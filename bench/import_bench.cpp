@@ -5,9 +5,13 @@
 #include "engine/JpegCodec.h"
 #include "engine/SafeFile.h"
 #include "engine/Settings.h"
+#include "engine/PictureThumbnail.h"
+#include "engine/PngCodec.h"
 #include "engine/myimport.h"
+#include "engine/myimport_Stream.h"
 #include "tests/support/HostilePictures.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -15,8 +19,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -141,6 +150,202 @@ BENCHMARK_CAPTURE(HostileImport, png_zeros_16384_crop_48, "zeros-16384.png", 1, 
 BENCHMARK_CAPTURE(HostileImport, png_zeros_8192_resize_48, "zeros-8192.png", 0, true, 48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(HostileImport, png_zeros_8192_crop_48, "zeros-8192.png", 1, true, 48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(HostileImport, bmp_rle4_truncated_10623x16384, "rle4-claims-10623x16384.bmp", 1, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// A very large picture, as a camera or a scanner writes one: 16384 x 16384, smooth colour with a
+// little grain, opaque RGB or RGBA with a soft-edged disc of content on a transparent ground (so
+// that most rows mix transparent and visible pixels). Written a row at a time with zlib's
+// fastest level, never held whole.
+constexpr int LargeSide = 16384;
+
+void LargeRow(int y, bool alpha, std::vector<std::uint8_t>& raw)
+{
+    const int bpp = alpha ? 4 : 3;
+    raw.resize(std::size_t(LargeSide) * std::size_t(bpp));
+    std::uint32_t seed = std::uint32_t(y) * 2654435761u + 1;
+    const double c = (LargeSide - 1) / 2.0, radius = LargeSide * 0.45;
+    for (int x = 0; x < LargeSide; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        const int grain = int((seed >> 16) & 7);
+        std::uint8_t* p = raw.data() + std::size_t(x) * std::size_t(bpp);
+        p[0] = std::uint8_t((x >> 6) + grain);
+        p[1] = std::uint8_t((y >> 6) + grain);
+        p[2] = std::uint8_t(((x + y) >> 7) + grain);
+        if (alpha) {
+            const double d = std::hypot(x - c, y - c) - radius;
+            p[3] = d > 0 ? 0 : d > -64 ? std::uint8_t(-d * 4) : 255;
+        }
+    }
+}
+
+QString LargePng(bool alpha)
+{
+    const QString path = File(alpha ? "large-16384-rgba.png" : "large-16384-rgb.png");
+    if (QFileInfo::exists(path))
+        return path;
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header(13, '\0');
+    for (int i = 0; i < 4; ++i)
+        header[i] = header[4 + i] = char(std::uint32_t(LargeSide) >> (24 - 8 * i));
+    header[8] = 8;
+    header[9] = alpha ? 6 : 2;
+    glimt::test::AppendPngChunk(out, "IHDR", header);
+    z_stream z{};
+    if (deflateInit(&z, 1) != Z_OK)
+        std::abort();
+    const int bpp = alpha ? 4 : 3;
+    std::vector<std::uint8_t> raw, line(std::size_t(LargeSide) * std::size_t(bpp) + 1), chunk(1 << 20);
+    QByteArray idat;
+    for (int y = 0; y <= LargeSide; ++y) {
+        const bool last = y == LargeSide;
+        if (!last) {
+            LargeRow(y, alpha, raw);
+            line[0] = 1; // Sub
+            for (std::size_t i = 0; i < raw.size(); ++i)
+                line[i + 1] = std::uint8_t(raw[i] - (i >= std::size_t(bpp) ? raw[i - std::size_t(bpp)] : 0));
+            z.next_in = line.data();
+            z.avail_in = uInt(line.size());
+        }
+        do {
+            z.next_out = chunk.data();
+            z.avail_out = uInt(chunk.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            idat.append(reinterpret_cast<const char*>(chunk.data()), qsizetype(chunk.size() - z.avail_out));
+        } while (z.avail_out == 0 || (last && z.avail_in > 0));
+        if (idat.size() >= (1 << 20) || last) {
+            glimt::test::AppendPngChunk(out, "IDAT", idat);
+            idat.clear();
+        }
+    }
+    deflateEnd(&z);
+    glimt::test::AppendPngChunk(out, "IEND", QByteArray());
+    glimt::WriteFileAtomically(path, out);
+    return path;
+}
+
+// Resizing a 16384 x 16384 PNG into a 48 x 48 image (Preferences: resize when too big), opaque
+// and with alpha: the whole import, and the most resident memory it adds (resident_MiB) beside
+// the file's size.
+void LargePngResize(benchmark::State& state, bool alpha)
+{
+    Options().ClipboardAction = 0;
+    Options().KeepAspectRatio = true;
+    const QString path = LargePng(alpha);
+    const auto import = [&] {
+        TmyImagePal image(48, 48, 32);
+        if (!TmyImport::ImportPng(path, image, 48, 48, false))
+            std::abort();
+        benchmark::DoNotOptimize(image.Data());
+    };
+    for (auto _ : state)
+        import();
+    state.counters["resident_MiB"] = glimt::bench::ResidentPeakMiB(import);
+    state.counters["file_MiB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+BENCHMARK_CAPTURE(LargePngResize, opaque_16384_to_48, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(LargePngResize, alpha_16384_to_48, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The decoding part of the import above: the file read as the import reads it and its rows
+// decoded, and dropped.
+class DroppedRows final : public glimt::PngRowSink {
+public:
+    void Begin(int, int, bool) override {}
+    void Pixels(int, int, int, const TmyPixel* pixels, int) override { benchmark::DoNotOptimize(pixels); }
+};
+
+void LargePngDecodeOnly(benchmark::State& state, bool alpha)
+{
+    const QString path = LargePng(alpha);
+    for (auto _ : state) {
+        glimt::FileSource source(path);
+        DroppedRows rows;
+        glimt::DecodePngRows(source, rows);
+    }
+}
+BENCHMARK_CAPTURE(LargePngDecodeOnly, opaque_16384, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(LargePngDecodeOnly, alpha_16384, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The resampling part: the rows of the same pictures summed into 48 x 48, with no file and no
+// decoding (64 rows made once and given in turn).
+void LargeResampleOnly(benchmark::State& state, bool alpha)
+{
+    std::vector<std::vector<TmyPixel>> rows(64, std::vector<TmyPixel>(std::size_t(LargeSide)));
+    std::vector<std::uint8_t> raw;
+    for (int k = 0; k < 64; ++k) {
+        // Rows from the disc's middle band: transparent ground at both ends, its rim, content.
+        LargeRow(LargeSide / 2 + k * 97, alpha, raw);
+        for (int x = 0; x < LargeSide; ++x) {
+            const std::uint8_t* p = raw.data() + std::size_t(x) * (alpha ? 4 : 3);
+            rows[std::size_t(k)][std::size_t(x)] = TmyPixel::CreateRGBA(p[0], p[1], p[2], alpha ? p[3] : 255);
+        }
+    }
+    for (auto _ : state) {
+        glimt::StreamResampler resampler(LargeSide, LargeSide, 48, 48);
+        for (int y = 0; y < LargeSide; ++y)
+            resampler.AddPixels(y, 0, 1, rows[std::size_t(y) % 64].data(), LargeSide);
+        benchmark::DoNotOptimize(resampler.Result());
+    }
+}
+BENCHMARK_CAPTURE(LargeResampleOnly, opaque_16384_to_48, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(LargeResampleOnly, alpha_16384_to_48, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Pictures in files far larger than they need (900 MB, sparse: the gap costs no disk): a 2 x 2
+// PNG, JPEG and GIF followed by the gap, and a 2 x 2 PNG whose image data claims the gap. The
+// explorer's tile reads each, and the import places each into a 48 x 48 image (the last one
+// fails). Each should cost what its picture costs: the time, and the most resident memory the
+// read added (resident_MiB).
+constexpr qint64 SparseBytes = qint64(900) << 20;
+
+QString SparsePicture(const char* name)
+{
+    const QString path = File(name);
+    if (QFileInfo::exists(path))
+        return path;
+    const QByteArray bytes = path.endsWith("claims.png") ? glimt::test::PngHeadClaimingTheFile(SparseBytes)
+                             : path.endsWith(".png")     ? glimt::test::SmallPng()
+                             : path.endsWith(".jpg")     ? glimt::test::SmallJpeg()
+                                                         : glimt::test::SmallGif();
+    if (!glimt::test::WriteExtended(path, bytes, SparseBytes))
+        std::abort();
+    return path;
+}
+
+void SparseTile(benchmark::State& state, const char* name, bool readable)
+{
+    const QString path = SparsePicture(name);
+    const auto read = [&] {
+        int width = 0, height = 0;
+        if (glimt::ReadPictureThumbnail(path, 100, width, height).isNull() == readable)
+            std::abort();
+    };
+    for (auto _ : state)
+        read();
+    state.counters["resident_MiB"] = glimt::bench::ResidentPeakMiB(read);
+}
+BENCHMARK_CAPTURE(SparseTile, png, "sparse.png", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseTile, jpeg, "sparse.jpg", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseTile, gif, "sparse.gif", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseTile, png_data_claims_the_gap, "sparse-claims.png", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void SparseImport(benchmark::State& state, const char* name, bool readable)
+{
+    Options().ClipboardAction = 0;
+    const QString path = SparsePicture(name);
+    const auto import = [&] {
+        TmyImagePal image(48, 48, 32);
+        const bool ok = path.endsWith(".png")   ? TmyImport::ImportPng(path, image, 48, 48, false)
+                        : path.endsWith(".jpg") ? TmyImport::ImportJpeg(path, image, 48, 48, false)
+                                                : TmyImport::ImportGif(image, path, false);
+        if (ok != readable)
+            std::abort();
+    };
+    for (auto _ : state)
+        import();
+    state.counters["resident_MiB"] = glimt::bench::ResidentPeakMiB(import);
+}
+BENCHMARK_CAPTURE(SparseImport, png, "sparse.png", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseImport, jpeg, "sparse.jpg", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseImport, gif, "sparse.gif", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseImport, png_data_claims_the_gap, "sparse-claims.png", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

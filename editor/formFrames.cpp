@@ -34,11 +34,12 @@ TmyImagePal GifFrameImage(const GifPicture& gif, int frame, bool overimpose, int
 
 namespace {
 
-// The decoded GIF of `fileName`; throws glimt::Error (or FileError) when it cannot be read.
+// The decoded GIF of `fileName`, read no further than its frames reach; throws glimt::Error
+// (or FileError) when it cannot be read.
 GifPicture LoadGif(const QString& fileName)
 {
-    const QByteArray bytes = ReadWholeFile(fileName);
-    return DecodeGif(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    FileSource source(fileName);
+    return DecodeGif(source);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/Errors.h"
 #include "engine/MyImage.h"
 #include "engine/PictureLimits.h"
+#include "engine/SafeFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,22 +27,35 @@ QString GifError(int code)
     return text ? QString::fromLatin1(text) : QStringLiteral("error %1").arg(code);
 }
 
-struct MemoryInput {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t pos;
+// What giflib reads: a byte source from its start. A read of the source that fails ends the
+// data there for giflib; the failure is kept and thrown once giflib has returned.
+struct SourceInput {
+    ByteSource* source;
+    std::uint64_t pos;
+    QString failure;
+
+    std::uint64_t Left() const { return source->Size() - std::min(pos, source->Size()); }
 };
 
-int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length)
+int ReadFromSource(GifFileType* gif, GifByteType* buffer, int length)
 {
-    MemoryInput* in = static_cast<MemoryInput*>(gif->UserData);
-    if (length <= 0)
+    SourceInput* in = static_cast<SourceInput*>(gif->UserData);
+    if (length <= 0 || !in->failure.isEmpty())
         return 0;
-    const std::size_t n = std::min<std::size_t>(std::size_t(length), in->size - in->pos);
-    if (n > 0)
-        std::memcpy(buffer, in->data + in->pos, n);
-    in->pos += n;
-    return int(n);
+    try {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(std::uint64_t(length), in->Left()));
+        const std::uint8_t* bytes = n ? in->source->View(in->pos, n) : nullptr;
+        if (!bytes)
+            return 0;
+        std::memcpy(buffer, bytes, n);
+        in->pos += n;
+        return int(n);
+    } catch (const Error& e) {
+        in->failure = e.Text();
+    } catch (const std::exception& e) {
+        in->failure = QString::fromLocal8Bit(e.what());
+    }
+    return 0;
 }
 
 struct DecoderCloser {
@@ -77,16 +91,24 @@ std::int64_t MostPixelsIn(std::size_t bytes)
 
 // Reads the raster of the frame whose descriptor was just read. False when the data breaks
 // off. The rows are held as they arrive, so a frame that claims more than its data holds
-// costs what the data gives, not what the frame measures.
-bool ReadRaster(GifFileType* gif, const MemoryInput& in, GifFrame& frame, bool interlaced)
+// costs what the data gives, not what the frame measures: room is made beforehand for what the
+// bytes left can hold, but for no more than a quarter of a million pixels, since the bytes
+// left in a file may be a gap that holds nothing; a larger frame's rows double their room as
+// they come, never beyond the frame.
+constexpr std::int64_t MostPixelsReserved = std::int64_t(1) << 18;
+
+bool ReadRaster(GifFileType* gif, const SourceInput& in, GifFrame& frame, bool interlaced)
 {
     if (frame.Width == 0 || frame.Height == 0)
         return true;
     const std::size_t width = std::size_t(frame.Width);
-    const std::int64_t claimed = std::int64_t(frame.Width) * frame.Height;
-    frame.Indices.reserve(std::size_t(std::min(claimed, MostPixelsIn(in.size - in.pos) + frame.Width)));
+    const std::size_t claimed = std::size_t(frame.Width) * std::size_t(frame.Height);
+    frame.Indices.reserve(
+        std::size_t(std::min({std::int64_t(claimed), MostPixelsIn(in.Left()) + frame.Width, MostPixelsReserved})));
     auto line = [&](int row) {
         const std::size_t end = (std::size_t(row) + 1) * width;
+        if (frame.Indices.capacity() < end)
+            frame.Indices.reserve(std::min(claimed, std::max(end, 2 * frame.Indices.capacity())));
         if (frame.Indices.size() < end)
             frame.Indices.resize(end, 0);
         return DGifGetLine(gif, frame.Indices.data() + std::size_t(row) * width, frame.Width) == GIF_OK;
@@ -106,13 +128,14 @@ bool ReadRaster(GifFileType* gif, const MemoryInput& in, GifFrame& frame, bool i
     return true;
 }
 
-} // namespace
-
-GifPicture DecodeGif(const std::uint8_t* data, std::size_t size, std::size_t frameLimit)
+// The frames as giflib reads them from `in`. A read of the source that failed is thrown as it
+// is, not as damage.
+GifPicture DecodeFrames(SourceInput& in, std::size_t frameLimit)
 {
-    MemoryInput in{data, size, 0};
     int error = 0;
-    std::unique_ptr<GifFileType, DecoderCloser> gif(DGifOpen(&in, ReadFromMemory, &error));
+    std::unique_ptr<GifFileType, DecoderCloser> gif(DGifOpen(&in, ReadFromSource, &error));
+    if (!in.failure.isEmpty())
+        throw Error(in.failure);
     if (!gif)
         Bad(GifError(error));
     GifPicture out;
@@ -180,9 +203,25 @@ GifPicture DecodeGif(const std::uint8_t* data, std::size_t size, std::size_t fra
         if (!complete)
             break;
     }
+    if (!in.failure.isEmpty())
+        throw Error(in.failure);
     if (out.Frames.empty())
         Bad(QStringLiteral("it holds no image"));
     return out;
+}
+
+} // namespace
+
+GifPicture DecodeGif(const std::uint8_t* data, std::size_t size, std::size_t frameLimit)
+{
+    MemorySource source(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+    return DecodeGif(source, frameLimit);
+}
+
+GifPicture DecodeGif(ByteSource& source, std::size_t frameLimit)
+{
+    SourceInput in{&source, 0, {}};
+    return DecodeFrames(in, frameLimit);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 
 namespace glimt {
 
+class ByteSource;
+
 // GIF through giflib. giflib reports errors by return value; the wrappers turn them into
 // glimt::Error.
 
@@ -38,6 +40,10 @@ struct GifPicture {
 // any image is refused; where the data breaks off, the frame keeps the rows decoded so far and
 // is the last one.
 GifPicture DecodeGif(const std::uint8_t* data, std::size_t size, std::size_t frameLimit = SIZE_MAX);
+// The same from a source (a file read where its parts lie): the file is read as far as the
+// frames asked for reach, a window at a time, so that the first frame of a file far larger than
+// it costs what the frame costs. A read of the source that fails throws glimt::Error.
+GifPicture DecodeGif(ByteSource& source, std::size_t frameLimit = SIZE_MAX);
 
 // Writes a single-frame GIF89a of width x height colour indices with the given colour table
 // (at most 256 entries, padded to a power of two). A transparent index of 0 or more adds a

@@ -2,6 +2,7 @@
 
 #include "engine/Errors.h"
 #include "engine/PictureLimits.h"
+#include "engine/SafeFile.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -67,6 +68,109 @@ void OnProgress(j_common_ptr cinfo)
     }
 }
 
+// A source manager that hands libjpeg a byte source a window at a time, so that a picture
+// costs a window of its file and not the file. It hands over no byte at or past `end`, and no
+// more than `readLeft` bytes: at the header, bounds for the header's segments (which are mostly
+// skipped, not read); once the header is read, what the picture's scans can need. Past them (or
+// at the file's end) it gives the end-of-image marker, as libjpeg's own readers do at a file's
+// end: a file far larger than its picture is read no further.
+struct SourceReader {
+    jpeg_source_mgr pub;
+    glimt::ByteSource* source;
+    std::uint64_t pos; // the source offset after the bytes handed over
+    std::uint64_t end;
+    std::uint64_t readLeft;
+    char failure[JMSG_LENGTH_MAX];
+    bool readFailed; // the source failed to read: the failure is no fault of the file's
+
+    static constexpr std::uint64_t Window = 64 * 1024;
+
+    // The next bytes, none at the end; false when the source fails (`failure` says why). The
+    // only C++ code the reader runs: nothing thrown crosses libjpeg.
+    bool Next(const std::uint8_t*& bytes, std::size_t& n) noexcept
+    {
+        try {
+            n = std::size_t(std::min({Window, end - std::min(pos, end), readLeft}));
+            bytes = n ? source->View(pos, n) : nullptr;
+            if (!bytes)
+                n = 0; // the end, or a file that has become shorter
+            pos += n;
+            readLeft -= n;
+            return true;
+        } catch (const std::exception& e) {
+            std::snprintf(failure, sizeof failure, "%s", e.what());
+        } catch (...) {
+            std::snprintf(failure, sizeof failure, "the file cannot be read");
+        }
+        readFailed = true;
+        return false;
+    }
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo)
+{
+    static const JOCTET endOfImage[2] = {0xFF, JPEG_EOI};
+    SourceReader* r = reinterpret_cast<SourceReader*>(cinfo->src);
+    const std::uint8_t* bytes = nullptr;
+    std::size_t n = 0;
+    if (!r->Next(bytes, n)) {
+        ErrorManager* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        std::memcpy(err->message, r->failure, sizeof err->message);
+        std::longjmp(err->jump, 1);
+    }
+    if (n == 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        bytes = endOfImage;
+        n = 2;
+    }
+    r->pub.next_input_byte = bytes;
+    r->pub.bytes_in_buffer = n;
+    return TRUE;
+}
+
+// Segments skipped (metadata, profiles) are passed over without being read.
+void SkipInputData(j_decompress_ptr cinfo, long count)
+{
+    SourceReader* r = reinterpret_cast<SourceReader*>(cinfo->src);
+    if (count <= 0)
+        return;
+    if (std::size_t(count) <= r->pub.bytes_in_buffer) {
+        r->pub.next_input_byte += count;
+        r->pub.bytes_in_buffer -= std::size_t(count);
+        return;
+    }
+    r->pos += std::uint64_t(count) - r->pub.bytes_in_buffer;
+    r->pub.bytes_in_buffer = 0;
+}
+
+void InstallSourceReader(j_decompress_ptr cinfo, SourceReader* r)
+{
+    r->pub.init_source = InitSource;
+    r->pub.fill_input_buffer = FillInputBuffer;
+    r->pub.skip_input_data = SkipInputData;
+    r->pub.resync_to_restart = jpeg_resync_to_restart;
+    r->pub.term_source = TermSource;
+    r->pub.next_input_byte = nullptr;
+    r->pub.bytes_in_buffer = 0;
+    cinfo->src = &r->pub;
+}
+
+// How far into a file its header may reach: its segments before the frame (metadata, profiles,
+// previews) are skipped unread. What is read of it (markers, tables, and whatever a damaged
+// file holds between them) is far less.
+constexpr std::uint64_t MaxHeaderBytes = std::uint64_t(64) << 20;
+constexpr std::uint64_t MaxHeaderBytesRead = std::uint64_t(1) << 20;
+
+// The most bytes the scans of a picture can need after its header: 16 a sample, and 1 MB.
+// Real files, progressive ones at the highest quality among them, take a few a sample.
+std::uint64_t MostScanBytes(std::uint64_t width, std::uint64_t height, std::uint64_t components)
+{
+    return 16 * width * height * components + (std::uint64_t(1) << 20);
+}
+
 bool SizeAllowed(std::int64_t w, std::int64_t h)
 {
     return w >= 1 && h >= 1 && w <= MaxPictureSide && h <= MaxPictureSide && w * h <= TmyImage::MaxPixels;
@@ -94,6 +198,7 @@ struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_progress_mgr progress;
+    SourceReader* reader; // null: the bytes are in memory
     bool live; // cinfo is created and not yet destroyed
     bool cmyk;
     bool tooLarge;
@@ -123,9 +228,11 @@ bool FailDecodeC(Decoder* d)
     return false;
 }
 
-// Reads the header only: the picture's size is in imageWidth x imageHeight.
-bool ReadHeaderC(Decoder* d, const unsigned char* data, unsigned long size)
+// Reads the header only: the picture's size is in imageWidth x imageHeight. The bytes are
+// `data` (in memory), or, when `reader` is set, what it reads.
+bool ReadHeaderC(Decoder* d, const unsigned char* data, unsigned long size, SourceReader* reader)
 {
+    d->reader = reader;
     d->live = false;
     d->cmyk = false;
     d->tooLarge = false;
@@ -143,8 +250,21 @@ bool ReadHeaderC(Decoder* d, const unsigned char* data, unsigned long size)
     cinfo->mem->max_memory_to_use = MaxCodecMemory;
     d->progress.progress_monitor = OnProgress;
     cinfo->progress = &d->progress;
-    jpeg_mem_src(cinfo, data, size);
+    if (reader) {
+        reader->end = std::min(reader->source->Size(), MaxHeaderBytes);
+        reader->readLeft = MaxHeaderBytesRead;
+        InstallSourceReader(cinfo, reader);
+    } else {
+        jpeg_mem_src(cinfo, data, size);
+    }
     jpeg_read_header(cinfo, TRUE);
+    if (reader) {
+        const std::uint64_t headerEnd = reader->pos - reader->pub.bytes_in_buffer;
+        reader->end = std::min(reader->source->Size(),
+                               headerEnd + MostScanBytes(cinfo->image_width, cinfo->image_height,
+                                                         std::uint64_t(std::max(cinfo->num_components, 1))));
+        reader->readLeft = ~std::uint64_t(0);
+    }
     d->imageWidth = int(std::min<JDIMENSION>(cinfo->image_width, 0x7FFFFFFF));
     d->imageHeight = int(std::min<JDIMENSION>(cinfo->image_height, 0x7FFFFFFF));
     return true;
@@ -283,22 +403,31 @@ struct DecoderGuard {
 
 Error DecodeError(const Decoder& d)
 {
+    if (d.reader && d.reader->readFailed)
+        return Error(QString::fromLocal8Bit(d.message));
     return Error(QStringLiteral("Not a valid JPEG file: %1").arg(QString::fromLocal8Bit(d.message)));
 }
 
-void ReadHeader(Decoder& d, const std::uint8_t* data, std::size_t size)
+// Where a decode reads: bytes in memory, or a source through a reader.
+struct Input {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    SourceReader* reader = nullptr;
+};
+
+void ReadHeader(Decoder& d, const Input& in)
 {
-    if (size == 0 || size > 0xFFFFFFFFu)
+    if (!in.reader && (in.size == 0 || in.size > 0xFFFFFFFFu))
         throw Error(QStringLiteral("Not a valid JPEG file"));
-    if (!ReadHeaderC(&d, data, static_cast<unsigned long>(size)))
+    if (!ReadHeaderC(&d, in.data, static_cast<unsigned long>(in.size), in.reader))
         throw DecodeError(d);
 }
 
-TmyImage Decode(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight, int keepWidth, int keepHeight)
+TmyImage Decode(const Input& in, int minWidth, int minHeight, int keepWidth, int keepHeight)
 {
     DecoderGuard guard{};
     Decoder& d = guard.d;
-    ReadHeader(d, data, size);
+    ReadHeader(d, in);
     if (!StartDecodeC(&d, minWidth, minHeight, keepWidth, keepHeight)) {
         if (d.tooLarge)
             CheckPictureSize(d.width, d.height, "JPEG");
@@ -318,29 +447,61 @@ TmyImage Decode(const std::uint8_t* data, std::size_t size, int minWidth, int mi
     return image;
 }
 
+QSize Dimensions(const Input& in)
+{
+    DecoderGuard guard{};
+    ReadHeader(guard.d, in);
+    return QSize(guard.d.imageWidth, guard.d.imageHeight);
+}
+
+// A reader of `source` from its start.
+SourceReader ReaderOf(ByteSource& source)
+{
+    SourceReader reader{};
+    reader.source = &source;
+    return reader;
+}
+
 } // namespace
 
 bool JpegDimensions(const std::uint8_t* data, std::size_t size, int& width, int& height)
 {
-    DecoderGuard guard{};
     try {
-        ReadHeader(guard.d, data, size);
+        const QSize found = Dimensions({data, size, nullptr});
+        width = found.width();
+        height = found.height();
+        return true;
     } catch (const Error&) {
         return false;
     }
-    width = guard.d.imageWidth;
-    height = guard.d.imageHeight;
-    return true;
+}
+
+QSize ReadJpegSize(ByteSource& source)
+{
+    SourceReader reader = ReaderOf(source);
+    return Dimensions({nullptr, 0, &reader});
 }
 
 TmyImage DecodeJpeg(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight)
 {
-    return Decode(data, size, minWidth, minHeight, 0, 0);
+    return Decode({data, size, nullptr}, minWidth, minHeight, 0, 0);
+}
+
+TmyImage DecodeJpeg(ByteSource& source, int minWidth, int minHeight)
+{
+    SourceReader reader = ReaderOf(source);
+    return Decode({nullptr, 0, &reader}, minWidth, minHeight, 0, 0);
 }
 
 TmyImage DecodeJpegTopLeft(const std::uint8_t* data, std::size_t size, int keepWidth, int keepHeight)
 {
-    return Decode(data, size, 0, 0, std::max(keepWidth, 1), std::max(keepHeight, 1));
+    return Decode({data, size, nullptr}, 0, 0, std::max(keepWidth, 1), std::max(keepHeight, 1));
+}
+
+TmyImage DecodeJpegTopLeft(ByteSource& source, int keepWidth, int keepHeight)
+{
+    SourceReader reader = ReaderOf(source);
+    return Decode({nullptr, 0, &reader}, 0, 0, std::max(keepWidth, 1), std::max(keepHeight, 1));
 }
 
 QByteArray EncodeJpeg(const TmyImage& image)

@@ -2,10 +2,13 @@
 #include "engine/MyImage.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <cstddef>
 #include <cstdint>
 
 namespace glimt {
+
+class ByteSource;
 
 // JPEG through libjpeg-turbo. The library's errors come back as glimt::Error: its error
 // handler jumps back only into a C-style function that owns no C++ object, and the wrapper
@@ -24,6 +27,17 @@ TmyImage DecodeJpegTopLeft(const std::uint8_t* data, std::size_t size, int keepW
 
 // The picture's size from its header alone; false when the header cannot be read.
 bool JpegDimensions(const std::uint8_t* data, std::size_t size, int& width, int& height);
+
+// The same from a source (a file read where its parts lie), a window at a time: the segments
+// before the frame that the decoder skips are not read, of the header no more than 1 MB is,
+// and nothing past what the picture's scans can need (16 bytes a sample and 1 MB), which is
+// taken as the picture's end. So a file far larger than its picture costs what the picture
+// costs. A read of the source that fails throws glimt::Error.
+TmyImage DecodeJpeg(ByteSource& source, int minWidth = 0, int minHeight = 0);
+TmyImage DecodeJpegTopLeft(ByteSource& source, int keepWidth, int keepHeight);
+// The picture's size from the header; throws glimt::Error saying what is wrong when the header
+// cannot be read.
+QSize ReadJpegSize(ByteSource& source);
 
 // Encodes R, G, B of the image (alpha is ignored) as a baseline JPEG at quality 90.
 QByteArray EncodeJpeg(const TmyImage& image);

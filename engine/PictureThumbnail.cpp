@@ -1,6 +1,7 @@
 #include "engine/PictureThumbnail.h"
 
 #include "engine/BmpCodec.h"
+#include "engine/Errors.h"
 #include "engine/GifCodec.h"
 #include "engine/GifFrames.h"
 #include "engine/JpegCodec.h"
@@ -11,11 +12,8 @@
 #include "engine/myadjustments.h"
 #include "engine/myimport_Stream.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <exception>
-#include <optional>
 
 namespace glimt {
 
@@ -25,12 +23,19 @@ namespace {
 // this many bytes of pixels its tile stays empty.
 constexpr std::int64_t MaxWholeBytes = std::int64_t(256) << 20;
 
-// The size a picture of width x height is read at for a tile of `side` pixels: its own when it
-// is no larger, else its longer side made `side` and the proportions kept.
-QSize ReadSize(int width, int height, int side)
+// What a tile reads: the picture at the size it is read at, and the picture's own size.
+struct TilePicture {
+    TmyImage Pixels;
+    QSize Size;
+};
+
+// The size a picture of `size` is read at for a tile of `side` pixels: its own when it is no
+// larger, else its longer side made `side` and the proportions kept.
+QSize ReadSize(const QSize& size, int side)
 {
+    const int width = size.width(), height = size.height();
     if (side < 1 || (width <= side && height <= side))
-        return QSize(width, height);
+        return size;
     if (width >= height)
         return QSize(side, int(std::max<std::int64_t>(1, std::int64_t(height) * side / width)));
     return QSize(int(std::max<std::int64_t>(1, std::int64_t(width) * side / height)), side);
@@ -45,72 +50,60 @@ TmyImage Reduced(TmyImage picture, const QSize& size)
     return reduced;
 }
 
-std::optional<TmyImage> ReadBmp(const QString& fileName, int side, int& fullWidth, int& fullHeight)
+TilePicture ReadBmp(ByteSource& source, int side)
 {
-    if (QFileInfo(fileName).size() > MaxWholeBytes)
-        return std::nullopt;
-    const QByteArray bytes = ReadWholeFile(fileName, MaxWholeBytes);
+    QByteArray bytes;
+    if (source.Size() > std::uint64_t(MaxWholeBytes) || !source.Copy(0, source.Size(), bytes))
+        throw Error(QStringLiteral("The bitmap file is too large for a tile"));
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const BmpInfo info = CheckBmp(data, std::size_t(bytes.size()));
     if (std::int64_t(info.Width) * info.Height * 4 > MaxWholeBytes)
-        return std::nullopt;
+        throw Error(QStringLiteral("The bitmap is too large for a tile"));
     BmpPicture bmp = DecodeBmp(data, std::size_t(bytes.size()));
     // As an import takes it: a 32-bit bitmap whose alpha bytes are all 0 is opaque.
     if (!(bmp.BitCount == 32 && bmp.AnyAlpha))
         for (std::size_t i = 0; i < bmp.Pixels.PixelCount(); ++i)
             bmp.Pixels.Data()[i].A = 255;
-    fullWidth = bmp.Width;
-    fullHeight = bmp.Height;
-    return Reduced(std::move(bmp.Pixels), ReadSize(bmp.Width, bmp.Height, side));
+    const QSize size(bmp.Width, bmp.Height);
+    return {Reduced(std::move(bmp.Pixels), ReadSize(size, side)), size};
 }
 
-std::optional<TmyImage> ReadJpeg(const QByteArray& bytes, int side, int& fullWidth, int& fullHeight)
+// The DCT scales a JPEG down for a tile of `side` pixels by the ratio of the picture's longer
+// side to the tile's: 8 from 8 on, 4 above 4, 2 from 2 on, else none.
+int JpegTileScale(const QSize& size, int side)
 {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    int width = 0, height = 0;
-    if (!JpegDimensions(data, std::size_t(bytes.size()), width, height))
-        return std::nullopt;
-    CheckPictureSize(width, height, "JPEG");
-    // The DCT scales the picture down by 1/2, 1/4 or 1/8 as far as it stays at least the size
-    // the tile reads.
-    const QSize size = ReadSize(width, height, side);
-    TmyImage picture = DecodeJpeg(data, std::size_t(bytes.size()), size.width(), size.height());
-    fullWidth = width;
-    fullHeight = height;
-    return picture;
+    const int r = std::max(size.width(), size.height()) / std::max(side, 1);
+    return r >= 8 ? 8 : r > 4 ? 4 : r >= 2 ? 2 : 1;
 }
 
-std::optional<TmyImage> ReadPng(const QByteArray& bytes, int side, int& fullWidth, int& fullHeight)
+TilePicture ReadJpeg(ByteSource& source, int side)
 {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    int width = 0, height = 0;
-    if (!PngDimensions(data, std::size_t(bytes.size()), width, height))
-        return std::nullopt;
-    CheckPictureSize(width, height, "PNG");
-    const QSize size = ReadSize(width, height, side);
-    TmyImage picture;
-    if (size == QSize(width, height)) {
-        picture = DecodePng(data, std::size_t(bytes.size()));
-    } else {
-        // The rows are resampled as they are read: a large picture is never held whole.
-        PngResampleSink reduced(size.width(), size.height());
-        DecodePngRows(data, std::size_t(bytes.size()), reduced);
-        picture = reduced.Result();
-    }
-    fullWidth = width;
-    fullHeight = height;
-    return picture;
+    const QSize size = ReadJpegSize(source);
+    CheckPictureSize(size.width(), size.height(), "JPEG");
+    const int scale = JpegTileScale(size, side);
+    return {DecodeJpeg(source, (size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale), size};
 }
 
-std::optional<TmyImage> ReadGif(const QByteArray& bytes, int side, int& fullWidth, int& fullHeight)
+TilePicture ReadPng(ByteSource& source, int side)
 {
-    const GifPicture gif = DecodeGif(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), 1);
+    const QSize size = ReadPngSize(source);
+    CheckPictureSize(size.width(), size.height(), "PNG");
+    const QSize read = ReadSize(size, side);
+    if (read == size)
+        return {DecodePng(source), size};
+    // The rows are resampled as they are read: a large picture is never held whole.
+    PngResampleSink reduced(read.width(), read.height());
+    DecodePngRows(source, reduced);
+    return {reduced.Result(), size};
+}
+
+TilePicture ReadGif(ByteSource& source, int side)
+{
+    const GifPicture gif = DecodeGif(source, 1);
     // The first frame sampled at twice the tile, as the frame picker's tiles are, so that the
     // tile's own smoothing has pixels to average.
-    TmyImage picture = ComposeGifFrames(gif, 0, false, GifSampling::Fitting(gif, 2 * std::max(1, side)));
-    fullWidth = gif.ScreenWidth;
-    fullHeight = gif.ScreenHeight;
-    return picture;
+    return {ComposeGifFrames(gif, 0, false, GifSampling::Fitting(gif, 2 * std::max(1, side))),
+            QSize(gif.ScreenWidth, gif.ScreenHeight)};
 }
 
 } // namespace
@@ -119,24 +112,26 @@ QImage ReadPictureThumbnail(const QString& fileName, int side, int& fullWidth, i
 {
     fullWidth = 0;
     fullHeight = 0;
-    int width = 0, height = 0;
-    std::optional<TmyImage> picture;
+    TilePicture picture;
     try {
-        switch (DetectImageFileType(fileName)) {
-        case iftBmp: picture = ReadBmp(fileName, side, width, height); break;
-        case iftJpeg: picture = ReadJpeg(ReadWholeFile(fileName), side, width, height); break;
-        case iftPng: picture = ReadPng(ReadWholeFile(fileName), side, width, height); break;
-        case iftGif: picture = ReadGif(ReadWholeFile(fileName), side, width, height); break;
+        // Read where its parts lie: a tile costs what its picture needs of the file, however
+        // large the file is.
+        FileSource source(fileName);
+        QByteArray head;
+        source.Copy(0, std::min<std::uint64_t>(source.Size(), 12), head);
+        switch (DetectImageFileTypeOf(head)) {
+        case iftBmp: picture = ReadBmp(source, side); break;
+        case iftJpeg: picture = ReadJpeg(source, side); break;
+        case iftPng: picture = ReadPng(source, side); break;
+        case iftGif: picture = ReadGif(source, side); break;
         default: return {};
         }
     } catch (const std::exception&) {
         return {};
     }
-    if (!picture)
-        return {};
-    fullWidth = width;
-    fullHeight = height;
-    return picture->ToQImage();
+    fullWidth = picture.Size.width();
+    fullHeight = picture.Size.height();
+    return picture.Pixels.ToQImage();
 }
 
 } // namespace glimt

@@ -1,6 +1,7 @@
 #include "engine/PngCodec.h"
 
 #include "engine/Errors.h"
+#include "engine/SafeFile.h"
 
 #include <libdeflate.h>
 #include <png.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -31,6 +33,26 @@ constexpr png_alloc_size_t MaxChunkBytes = 8u << 20;
 
 const png_byte PngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
+// What a picture can need of a file. A reader takes no more than this: the rest of a file far
+// larger than its picture (a gap after the picture, or image data that claims it) is never
+// read.
+//
+// The image data (IDAT) of a picture of width x height: its scan lines at 8 bytes a pixel with
+// the filter bytes of all seven passes, deflated twice over (no encoder comes near: stored
+// blocks add 5 bytes in 65535), and 1 MB.
+std::uint64_t MostImageDataBytes(std::uint32_t width, std::uint32_t height)
+{
+    const std::uint64_t lines = std::uint64_t(height) * (std::uint64_t(width) * 8 + 7);
+    return 2 * lines + (std::uint64_t(1) << 20);
+}
+// The other chunks together: text, colour profiles, metadata.
+constexpr std::uint64_t MaxOtherChunkBytes = std::uint64_t(64) << 20;
+// The whole file: signature, image data and the other chunks.
+std::uint64_t MostPngBytes(std::uint32_t width, std::uint32_t height)
+{
+    return 8 + MostImageDataBytes(width, height) + MaxOtherChunkBytes;
+}
+
 // What the error handler needs; lives in the caller's frame, handed to libpng as error pointer.
 struct ErrorState {
     char message[200];
@@ -48,19 +70,47 @@ void OnPngError(png_structp png, png_const_charp text)
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-struct MemoryInput {
-    const png_byte* data;
-    std::size_t size;
-    std::size_t pos;
+// The bytes libpng reads: taken from a byte source in order, at most `budget` of them. The
+// taking is C++ (a source may throw); it reports a failure in `failure` instead of throwing, and
+// the C-scope reader turns that into a libpng error.
+struct SourceInput {
+    glimt::ByteSource* source;
+    std::uint64_t pos;
+    std::uint64_t budget;
+    char failure[200];
+    bool readFailed; // the source failed to read: the failure is no fault of the file's
+
+    bool Take(png_bytep out, png_size_t length) noexcept
+    {
+        try {
+            if (length > budget - std::min(pos, budget)) {
+                std::snprintf(failure, sizeof failure, "the file runs on past the %llu bytes its picture can take",
+                              static_cast<unsigned long long>(budget));
+                return false;
+            }
+            const std::uint8_t* bytes = source->View(pos, length);
+            if (!bytes) {
+                std::snprintf(failure, sizeof failure, "the file ends before its picture does");
+                return false;
+            }
+            std::memcpy(out, bytes, length);
+            pos += length;
+            return true;
+        } catch (const std::exception& e) {
+            std::snprintf(failure, sizeof failure, "%s", e.what());
+        } catch (...) {
+            std::snprintf(failure, sizeof failure, "the file cannot be read");
+        }
+        readFailed = true;
+        return false;
+    }
 };
 
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
+void ReadFromSource(png_structp png, png_bytep out, png_size_t length)
 {
-    auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
-    if (length > in->size - in->pos)
-        png_error(png, "unexpected end of data");
-    std::memcpy(out, in->data + in->pos, length);
-    in->pos += length;
+    auto* in = static_cast<SourceInput*>(png_get_io_ptr(png));
+    if (!in->Take(out, length))
+        png_error(png, in->failure);
 }
 
 enum class Status { Ok, PngFailed, TooLarge, NoMemory };
@@ -77,9 +127,8 @@ struct RowCallbacks {
     void* context;
 };
 
-Status StreamInCScope(const png_byte* data, std::size_t size, const RowCallbacks* out, ErrorState* err)
+Status StreamInCScope(SourceInput* input, const RowCallbacks* out, ErrorState* err)
 {
-    MemoryInput input{data, size, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, err, OnPngError, OnPngWarning);
     if (!png)
         return Status::NoMemory;
@@ -95,7 +144,7 @@ Status StreamInCScope(const png_byte* data, std::size_t size, const RowCallbacks
     }
     png_set_user_limits(png, MaxSide, MaxSide);
     png_set_chunk_malloc_max(png, MaxChunkBytes);
-    png_set_read_fn(png, &input, ReadFromMemory);
+    png_set_read_fn(png, input, ReadFromSource);
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
 
@@ -434,8 +483,8 @@ struct PngLayout {
     bool haveKey = false;
     std::uint16_t key[3] = {}; // the tRNS colour of grey (key[0]) and RGB images
     // The IDAT chunks: data offsets and lengths in file order.
-    std::vector<std::pair<std::size_t, std::size_t>> idat;
-    std::size_t idatBytes = 0;
+    std::vector<std::pair<std::uint64_t, std::size_t>> idat;
+    std::uint64_t idatBytes = 0;
 };
 
 bool IsChunkLetter(std::uint8_t c)
@@ -455,27 +504,41 @@ bool FastFormat(const PngHeader& h)
     }
 }
 
-// Walks the chunks from the signature to IEND. False (decline) on anything the fast reader
-// does not take.
-bool ReadLayout(const std::uint8_t* data, std::size_t size, PngLayout& out)
+// Walks the chunks from the signature to IEND, reading each chunk but the image data (IDAT)
+// whole to check it; the image data is checked as it is inflated. False (decline) on anything
+// the fast reader does not take, and on image data or other chunks beyond what a picture of
+// the header's size can need (libpng then says what is wrong, reading no further than that).
+bool ReadLayout(glimt::ByteSource& source, PngLayout& out)
 {
-    std::size_t pos = 8;
+    const std::uint64_t size = source.Size();
+    std::uint64_t pos = 8, otherBytes = 0, idatBound = 0;
     bool seenIdat = false, idatEnded = false, seenPlte = false, seenTrns = false;
     for (bool first = true;; first = false) {
         if (size - pos < 12)
             return false;
-        const std::uint32_t length = BigEndian32(data + pos);
-        const std::uint8_t* type = data + pos + 4;
+        const std::uint8_t* head = source.View(pos, 8);
+        if (!head)
+            return false;
+        const std::uint32_t length = BigEndian32(head);
+        std::uint8_t type[4];
+        std::memcpy(type, head + 4, 4);
         if (length > MaxChunkBytes || length > size - pos - 12)
             return false;
         if (!IsChunkLetter(type[0]) || !IsChunkLetter(type[1]) || !IsChunkLetter(type[2]) || !IsChunkLetter(type[3]))
             return false;
-        const std::uint8_t* body = type + 4;
-        if (libdeflate_crc32(0, type, std::size_t(length) + 4) != BigEndian32(body + length))
-            return false;
         const bool isIdat = std::memcmp(type, "IDAT", 4) == 0;
         if (seenIdat && !isIdat)
             idatEnded = true;
+        const std::uint8_t* body = nullptr;
+        if (!isIdat) {
+            otherBytes += length;
+            if (otherBytes > MaxOtherChunkBytes)
+                return false;
+            const std::uint8_t* chunk = source.View(pos + 4, std::uint64_t(length) + 8);
+            if (!chunk || libdeflate_crc32(0, chunk, std::size_t(length) + 4) != BigEndian32(chunk + 4 + length))
+                return false;
+            body = chunk + 4;
+        }
         PngHeader& h = out.header;
         if (first) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13)
@@ -489,12 +552,15 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, PngLayout& out)
                 return false;
             if (!FastFormat(h) || body[10] != 0 || body[11] != 0 || body[12] != 0)
                 return false;
+            idatBound = MostImageDataBytes(h.width, h.height);
         } else if (isIdat) {
             if (idatEnded || (h.colorType == 3 && !seenPlte))
                 return false;
             seenIdat = true;
             out.idat.emplace_back(pos + 8, std::size_t(length));
             out.idatBytes += length;
+            if (out.idatBytes > idatBound)
+                return false;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             return seenIdat && length == 0;
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
@@ -527,7 +593,7 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, PngLayout& out)
         } else if (type[0] >= 'A' && type[0] <= 'Z') {
             return false; // a critical chunk of no use here (or a second IHDR)
         }
-        pos += std::size_t(length) + 12;
+        pos += std::uint64_t(length) + 12;
     }
 }
 
@@ -705,11 +771,11 @@ std::size_t g_wholeInflateLimit = std::size_t(32) << 20;
 // expanded into pixels. It declines (false) on anything it does not read as libpng would.
 class FastLines {
 public:
-    // False when the file is not of the fast reader's forms.
-    bool Open(const std::uint8_t* data, std::size_t size)
+    // False when the file is not of the fast reader's forms. The source must outlive the lines.
+    bool Open(glimt::ByteSource& source)
     {
-        m_data = data;
-        if (!ReadLayout(data, size, L))
+        m_source = &source;
+        if (!ReadLayout(source, L))
             return false;
         const PngHeader& h = L.header;
         static constexpr int channels[7] = {1, 0, 3, 1, 2, 0, 4};
@@ -740,20 +806,25 @@ public:
         if (!inflater)
             return false;
         // The zlib stream as one piece: the chunk's data itself when there is one IDAT.
-        Buffer joined(L.idat.size() > 1 ? L.idatBytes : 1);
-        const std::uint8_t* stream = m_data + L.idat.front().first;
-        if (L.idat.size() > 1) {
-            std::size_t at = 0;
-            for (const auto& [offset, length] : L.idat) {
-                std::memcpy(joined.data() + at, m_data + offset, length);
-                at += length;
+        Buffer joined(L.idat.size() > 1 ? std::size_t(L.idatBytes) : 1);
+        const std::uint8_t* stream = nullptr;
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < L.idat.size(); ++k) {
+            const std::uint8_t* data = CheckedIdat(k);
+            if (!data)
+                return false;
+            if (L.idat.size() == 1) {
+                stream = data; // the source's view, left alone until the stream is inflated
+                break;
             }
+            std::memcpy(joined.data() + at, data, L.idat[k].second);
+            at += L.idat[k].second;
             stream = joined.data();
         }
         m_raw = Buffer(m_rawBytes + m_lineBytes); // the scan lines, then a line of zeros
         std::size_t consumed = 0, produced = 0;
-        const libdeflate_result result = libdeflate_zlib_decompress_ex(inflater, stream, L.idatBytes, m_raw.data(),
-                                                                        m_rawBytes, &consumed, &produced);
+        const libdeflate_result result = libdeflate_zlib_decompress_ex(inflater, stream, std::size_t(L.idatBytes),
+                                                                        m_raw.data(), m_rawBytes, &consumed, &produced);
         if (result != LIBDEFLATE_SUCCESS || consumed != L.idatBytes || produced != m_rawBytes)
             return false;
         m_prev = m_raw.data() + m_rawBytes;
@@ -774,6 +845,9 @@ public:
             m_zlib.reset();
             return false;
         }
+        // The stream's checksum is not computed, as libpng does not check it either: the lines
+        // come faster, and a file both readers take stays the same.
+        inflateValidate(m_zlib.get(), 0);
         m_whole = false;
         return true;
     }
@@ -832,13 +906,26 @@ public:
     }
 
 private:
+    // The data of IDAT chunk k as the source gives it (valid until its next view), its checksum
+    // checked; null when it does not match or cannot be read.
+    const std::uint8_t* CheckedIdat(std::size_t k)
+    {
+        const auto& [offset, length] = L.idat[k];
+        const std::uint8_t* chunk = m_source->View(offset - 4, std::uint64_t(length) + 8);
+        if (!chunk || libdeflate_crc32(0, chunk, length + 4) != BigEndian32(chunk + 4 + length))
+            return nullptr;
+        return chunk + 4;
+    }
+
     bool NextInput()
     {
         if (m_nextIdat == L.idat.size())
             return false;
-        const auto& [offset, length] = L.idat[m_nextIdat++];
-        m_zlib->next_in = const_cast<Bytef*>(m_data + offset);
-        m_zlib->avail_in = uInt(length);
+        const std::uint8_t* data = CheckedIdat(m_nextIdat);
+        if (!data)
+            return false;
+        m_zlib->next_in = const_cast<Bytef*>(data);
+        m_zlib->avail_in = uInt(L.idat[m_nextIdat++].second);
         return true;
     }
 
@@ -870,7 +957,7 @@ private:
     }
 
     PngLayout L;
-    const std::uint8_t* m_data = nullptr;
+    glimt::ByteSource* m_source = nullptr;
     int m_bpp = 1;
     std::size_t m_lineBytes = 0, m_rawBytes = 0;
     TmyPixel m_table[256];
@@ -887,10 +974,10 @@ private:
 // The fast reader; `image` is only changed when it decodes. With `firstMet` set, a palette
 // image also gives the pixel values of its palette entries in the order the image first uses
 // them.
-FastResult DecodeFast(const std::uint8_t* data, std::size_t size, TmyImage& image, std::vector<TmyPixel>* firstMet)
+FastResult DecodeFast(glimt::ByteSource& source, TmyImage& image, std::vector<TmyPixel>* firstMet)
 {
     FastLines lines;
-    if (!lines.Open(data, size) || !lines.InflateWhole())
+    if (!lines.Open(source) || !lines.InflateWhole())
         return FastResult::Declined;
     // Every pixel is written below, so the image is not cleared first.
     TmyImage out;
@@ -906,10 +993,10 @@ FastResult DecodeFast(const std::uint8_t* data, std::size_t size, TmyImage& imag
 
 // The fast reader into a sink. Lines go to the sink as they are decoded, so a decline can come
 // after some of them: the caller then starts the sink over with libpng.
-FastResult DecodeFastRows(const std::uint8_t* data, std::size_t size, glimt::PngRowSink& sink)
+FastResult DecodeFastRows(glimt::ByteSource& source, glimt::PngRowSink& sink)
 {
     FastLines lines;
-    if (!lines.Open(data, size))
+    if (!lines.Open(source))
         return FastResult::Declined;
     const bool whole = lines.RawBytes() <= g_wholeInflateLimit;
     if (!(whole ? lines.InflateWhole() : lines.InflateByLines()))
@@ -980,21 +1067,41 @@ bool RowToSink(void* context, int y, int x0, int dx, int count)
 
 // libpng still allocates and clears the declared length of a text chunk beyond
 // png_set_chunk_malloc_max before it finds the data missing: a file of a few hundred bytes
-// could cost gigabytes. True when a chunk other than IDAT, before IEND, declares more.
-bool HasOversizedChunk(const std::uint8_t* data, std::size_t size)
+// could cost gigabytes. True when a chunk other than IDAT, before IEND, declares more. Only
+// the chunks' heads are read, within the first `budget` bytes.
+bool HasOversizedChunk(glimt::ByteSource& source, std::uint64_t budget)
 {
-    for (std::size_t pos = 8; size - pos >= 8;) {
-        const std::uint32_t length = BigEndian32(data + pos);
-        const std::uint8_t* type = data + pos + 4;
-        if (std::memcmp(type, "IEND", 4) == 0)
+    const std::uint64_t size = std::min(source.Size(), budget);
+    for (std::uint64_t pos = 8; pos <= size && size - pos >= 8;) {
+        const std::uint8_t* head = source.View(pos, 8);
+        if (!head)
             return false;
-        if (length > MaxChunkBytes && std::memcmp(type, "IDAT", 4) != 0)
+        const std::uint32_t length = BigEndian32(head);
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            return false;
+        if (length > MaxChunkBytes && std::memcmp(head + 4, "IDAT", 4) != 0)
             return true;
-        if (std::uint64_t(length) + 12 > size - pos)
-            return false;
-        pos += std::size_t(length) + 12;
+        pos += std::uint64_t(length) + 12;
     }
     return false;
+}
+
+// Bytes in memory as a source, not copied.
+glimt::MemorySource InMemory(const std::uint8_t* data, std::size_t size)
+{
+    return glimt::MemorySource(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+}
+
+bool HasSignature(glimt::ByteSource& source)
+{
+    const std::uint8_t* head = source.View(0, 8);
+    return head && std::memcmp(head, PngSignature, 8) == 0;
+}
+
+void CheckSignature(glimt::ByteSource& source)
+{
+    if (!HasSignature(source))
+        throw glimt::Error(QStringLiteral("Not a valid PNG file: it does not begin with the PNG signature"));
 }
 
 } // namespace
@@ -1017,24 +1124,42 @@ bool PngDimensions(const std::uint8_t* data, std::size_t size, int& width, int& 
     return true;
 }
 
+QSize ReadPngSize(ByteSource& source)
+{
+    CheckSignature(source);
+    constexpr std::uint64_t head = 8 + 8 + 13;
+    const std::uint8_t* data = source.View(0, head);
+    int width = 0, height = 0;
+    if (!data || !PngDimensions(data, head, width, height))
+        throw Error(QStringLiteral("Not a valid PNG file: it does not begin with its header chunk"));
+    return QSize(width, height);
+}
+
 TmyImage DecodePng(const std::uint8_t* data, std::size_t size, const PngReadOptions& options)
+{
+    MemorySource source = InMemory(data, size);
+    return DecodePng(source, options);
+}
+
+TmyImage DecodePng(ByteSource& source, const PngReadOptions& options)
 {
     if (options.FirstMet)
         options.FirstMet->clear();
-    if (!data || size < 8 || std::memcmp(data, PngSignature, 8) != 0)
-        throw Error(QStringLiteral("PNG: no PNG signature"));
+    CheckSignature(source);
     TmyImage image;
-    if (DecodeFast(data, size, image, options.FirstMet) == FastResult::Decoded)
+    if (DecodeFast(source, image, options.FirstMet) == FastResult::Decoded)
         return image;
-    return detail::DecodePngWithLibpng(data, size);
+    WholePicture whole;
+    detail::DecodePngRowsWithLibpng(source, whole);
+    return std::move(whole.picture);
 }
 
 namespace detail {
 
 bool DecodePngFast(const std::uint8_t* data, std::size_t size, TmyImage& image)
 {
-    return data && size >= 8 && std::memcmp(data, PngSignature, 8) == 0
-           && DecodeFast(data, size, image, nullptr) == FastResult::Decoded;
+    MemorySource source = InMemory(data, size);
+    return HasSignature(source) && DecodeFast(source, image, nullptr) == FastResult::Decoded;
 }
 
 TmyImage DecodePngWithLibpng(const std::uint8_t* data, std::size_t size)
@@ -1048,45 +1173,57 @@ TmyImage DecodePngWithLibpng(const std::uint8_t* data, std::size_t size)
 
 void DecodePngRows(const std::uint8_t* data, std::size_t size, PngRowSink& sink)
 {
-    if (!data || size < 8 || std::memcmp(data, PngSignature, 8) != 0)
-        throw Error(QStringLiteral("PNG: no PNG signature"));
-    if (DecodeFastRows(data, size, sink) == FastResult::Decoded)
+    MemorySource source = InMemory(data, size);
+    DecodePngRows(source, sink);
+}
+
+void DecodePngRows(ByteSource& source, PngRowSink& sink)
+{
+    CheckSignature(source);
+    if (DecodeFastRows(source, sink) == FastResult::Decoded)
         return;
-    detail::DecodePngRowsWithLibpng(data, size, sink);
+    detail::DecodePngRowsWithLibpng(source, sink);
 }
 
 namespace detail {
 
 bool DecodePngRowsFast(const std::uint8_t* data, std::size_t size, PngRowSink& sink)
 {
-    return data && size >= 8 && std::memcmp(data, PngSignature, 8) == 0
-           && DecodeFastRows(data, size, sink) == FastResult::Decoded;
+    MemorySource source = InMemory(data, size);
+    return HasSignature(source) && DecodeFastRows(source, sink) == FastResult::Decoded;
 }
 
 void DecodePngRowsWithLibpng(const std::uint8_t* data, std::size_t size, PngRowSink& sink)
 {
-    if (!data || size < 8 || std::memcmp(data, PngSignature, 8) != 0)
-        throw Error(QStringLiteral("PNG: no PNG signature"));
+    MemorySource source = InMemory(data, size);
+    DecodePngRowsWithLibpng(source, sink);
+}
+
+void DecodePngRowsWithLibpng(ByteSource& source, PngRowSink& sink)
+{
+    CheckSignature(source);
     // The header chunk comes first; libpng would skip unknown chunks before it, and what
     // PngDimensions reports would then differ from what decodes.
-    int width = 0, height = 0;
-    if (!PngDimensions(data, size, width, height))
-        throw Error(QStringLiteral("PNG: the file does not begin with its header chunk"));
-    if (HasOversizedChunk(data, size))
-        throw Error(QStringLiteral("PNG: a chunk is larger than %1 bytes").arg(MaxChunkBytes));
+    const QSize size = ReadPngSize(source);
+    const std::uint64_t budget = MostPngBytes(std::uint32_t(size.width()), std::uint32_t(size.height()));
+    if (HasOversizedChunk(source, budget))
+        throw Error(QStringLiteral("Not a valid PNG file: a chunk is larger than %1 bytes").arg(MaxChunkBytes));
     SinkTarget target{&sink, {}, false};
     const RowCallbacks callbacks{BeginSink, RowToSink, &target};
+    SourceInput input{&source, 0, budget, {}, false};
     ErrorState err{};
-    const Status status = StreamInCScope(data, size, &callbacks, &err);
+    const Status status = StreamInCScope(&input, &callbacks, &err);
+    if (input.readFailed)
+        throw Error(QString::fromLocal8Bit(input.failure));
     if (target.failed)
-        throw Error(QStringLiteral("PNG: out of memory"));
+        throw Error(QStringLiteral("There is not enough memory for the PNG picture"));
     if (status == Status::Ok)
         return;
     if (status == Status::TooLarge)
-        throw Error(QStringLiteral("PNG: image too large"));
+        throw Error(QStringLiteral("The PNG picture is too large"));
     if (status == Status::NoMemory)
-        throw Error(QStringLiteral("PNG: out of memory"));
-    throw Error(QStringLiteral("PNG: %1").arg(QString::fromLatin1(err.message)));
+        throw Error(QStringLiteral("There is not enough memory for the PNG picture"));
+    throw Error(QStringLiteral("Not a valid PNG file: %1").arg(QString::fromLocal8Bit(err.message)));
 }
 
 std::size_t SetPngWholeInflateLimit(std::size_t bytes)

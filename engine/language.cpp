@@ -23,6 +23,7 @@ constexpr glimt::MessageText kMessages[] = {
     {"msgAlredyExists", "%s1 already exists! Overwrite?"},
     {"msgAssocFailed", "The file associations could not be changed:"},
     {"msgBadExt", "Unknown file extension: %s1"},
+    {"msgBadPicture", "The file %s1 cannot be read."},
     {"msgBigImg", "Image ignored: Too big (%i1x%i2)"},
     {"msgBinary", "Binary"},
     {"msgBlue", "B"},

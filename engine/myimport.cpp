@@ -2,6 +2,7 @@
 
 #include "engine/BmpCodec.h"
 #include "engine/Errors.h"
+#include "engine/FileNames.h"
 #include "engine/GifCodec.h"
 #include "engine/GifFrames.h"
 #include "engine/JpegCodec.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace {
@@ -93,37 +95,51 @@ bool PlaceFromFile(const PictureBitmap& bitmap, TmyImagePal& image, bool square)
 }
 
 // A file importer's steps before decoding, from the picture's size as its header states it:
-// the Square step (which makes the square canvas the target), then the placement, asked about
-// when the settings say so.
+// the size checked, the Square step (which makes the square canvas the target), then the
+// placement, asked about when the settings say so.
 struct Planned {
     glimt::Placement placement;
+    QSize size; // the picture's
     int targetHeight;
     int targetWidth;
+
+    // The part of the target a resized picture fills.
+    QRect ResampleArea() const
+    {
+        return glimt::ResampleTargetArea(size.width(), size.height(), targetWidth, targetHeight);
+    }
 };
 
-Planned Plan(int width, int height, TmyImagePal& image, int TargetHeight, int TargetWidth, bool square)
+Planned Plan(const QSize& size, const char* format, TmyImagePal& image, int TargetHeight, int TargetWidth, bool square)
 {
+    glimt::CheckPictureSize(size.width(), size.height(), format);
     if (square) {
-        ApplySquare(true, width, height, image);
+        ApplySquare(true, size.width(), size.height(), image);
         TargetHeight = TargetWidth = image.Width();
     }
-    return {glimt::ChoosePlacement(width, height, TargetHeight, TargetWidth), TargetHeight, TargetWidth};
+    return {glimt::ChoosePlacement(size.width(), size.height(), TargetHeight, TargetWidth), size, TargetHeight,
+            TargetWidth};
 }
 
-// Runs an importer body; every failure of reading, decoding or placing becomes false.
+// Runs an importer body; every failure of reading, decoding or placing becomes false, and what
+// went wrong goes to `failure` when it is given.
 template <typename F>
-bool Catching(F&& body)
+bool Catching(QString* failure, F&& body)
 {
+    QString why;
     try {
-        return body();
-    } catch (const std::exception&) {
-        return false;
+        if (body())
+            return true;
+    } catch (const glimt::Error& e) {
+        why = e.Text();
+    } catch (const std::bad_alloc&) {
+        why = QStringLiteral("There is not enough memory for the picture");
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
     }
-}
-
-QByteArray Read(const QString& fileName)
-{
-    return glimt::ReadWholeFile(fileName);
+    if (failure)
+        *failure = why;
+    return false;
 }
 
 const std::uint8_t* Bytes(const QByteArray& b)
@@ -232,14 +248,14 @@ void TmyImport::SquareCanvasSize(int width, int height, int& side, int canvasWid
     side = std::min(std::max(width, height), canvasWidth);
 }
 
-bool TmyImport::ImportBmp(const QString& FileName, TmyImagePal& image, int, int, bool Square)
+bool TmyImport::ImportBmp(const QString& FileName, TmyImagePal& image, int, int, bool Square, QString* Failure)
 {
     glimt::BusyGuard busy;
-    return Catching([&] {
-        const QByteArray bytes = Read(FileName);
+    return Catching(Failure, [&] {
+        const QByteArray bytes = glimt::ReadWholeFile(FileName);
         // Every fault of the file is found before the question is asked or a pixel allocated.
         const glimt::BmpInfo info = glimt::CheckBmp(Bytes(bytes), std::size_t(bytes.size()));
-        const Planned plan = Plan(info.Width, info.Height, image, image.Height(), image.Width(), Square);
+        const Planned plan = Plan(QSize(info.Width, info.Height), "bitmap", image, image.Height(), image.Width(), Square);
         const bool crop = plan.placement == glimt::Placement::Crop;
         glimt::BmpPicture bmp = glimt::DecodeBmp(Bytes(bytes), std::size_t(bytes.size()), crop ? plan.targetWidth : 0,
                                                  crop ? plan.targetHeight : 0);
@@ -252,84 +268,94 @@ bool TmyImport::ImportBmp(const QString& FileName, TmyImagePal& image, int, int,
     });
 }
 
-bool TmyImport::ImportJpeg(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square)
+namespace {
+
+// The road of the JPEG and PNG importers, under the busy cursor: the file is read where its
+// parts lie (glimt::FileSource), no further than the picture needs, so that a file far larger
+// than its picture costs what the picture costs; `readSize` reads the picture's size, the
+// placement is planned from it, and `place` decodes what the placement keeps and places it.
+// Every failure becomes false, said in `failure`.
+template <class ReadSize, class PlaceRead>
+bool ImportFile(const QString& fileName, const char* format, TmyImagePal& image, int targetHeight, int targetWidth,
+                bool square, QString* failure, ReadSize&& readSize, PlaceRead&& place)
 {
     glimt::BusyGuard busy;
-    return Catching([&] {
-        const QByteArray bytes = Read(FileName);
-        const std::uint8_t* data = Bytes(bytes);
-        const std::size_t size = std::size_t(bytes.size());
-        int width = 0, height = 0;
-        if (!glimt::JpegDimensions(data, size, width, height))
-            return false;
-        glimt::CheckPictureSize(width, height, "JPEG");
-        const Planned plan = Plan(width, height, image, TargetHeight, TargetWidth, Square);
-        TmyImage pixels;
-        if (plan.placement == glimt::Placement::Crop) {
-            pixels = glimt::DecodeJpegTopLeft(data, size, plan.targetWidth, plan.targetHeight);
-        } else if (plan.placement == glimt::Placement::Resize) {
-            // The DCT scales the picture down first, as far as it stays at least the size of the
-            // area it is resampled into; the area averaging does the rest.
-            const QRect area = glimt::ResampleTargetArea(width, height, plan.targetWidth, plan.targetHeight);
-            pixels = glimt::DecodeJpeg(data, size, area.width(), area.height());
-        } else {
-            pixels = glimt::DecodeJpeg(data, size);
-        }
-        glimt::PlacePicture({std::move(pixels), BitmapAlpha::Opaque}, plan.placement, width, height, image, plan.targetHeight,
-                            plan.targetWidth);
+    return Catching(failure, [&] {
+        glimt::FileSource source(fileName);
+        const Planned plan = Plan(readSize(source), format, image, targetHeight, targetWidth, square);
+        place(source, plan, image);
         return true;
     });
 }
 
-bool TmyImport::ImportPng(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square)
+void Place(const PictureBitmap& bitmap, const Planned& plan, TmyImagePal& image)
 {
-    glimt::BusyGuard busy;
-    return Catching([&] {
-        const QByteArray bytes = Read(FileName);
-        const std::uint8_t* data = Bytes(bytes);
-        const std::size_t size = std::size_t(bytes.size());
-        int width = 0, height = 0;
-        if (!glimt::PngDimensions(data, size, width, height))
-            return false;
-        glimt::CheckPictureSize(width, height, "PNG");
-        const Planned plan = Plan(width, height, image, TargetHeight, TargetWidth, Square);
-        switch (plan.placement) {
-        case glimt::Placement::Crop: {
-            // Only the rows and columns kept are held (and, unless the file is interlaced, read).
-            glimt::PngTopLeftSink kept(plan.targetWidth, plan.targetHeight);
-            glimt::DecodePngRows(data, size, kept);
-            glimt::PlacePicture({std::move(kept.Picture()), BitmapAlpha::Straight}, plan.placement, width, height, image,
-                                plan.targetHeight, plan.targetWidth);
-            break;
-        }
-        case glimt::Placement::Resize: {
-            // Rows go into the resampler as they are read: the picture is never held whole.
-            const QRect area = glimt::ResampleTargetArea(width, height, plan.targetWidth, plan.targetHeight);
-            glimt::PngResampleSink resampled(area.width(), area.height());
-            glimt::DecodePngRows(data, size, resampled);
-            image.SetSize(plan.targetHeight, plan.targetWidth);
-            CopyClipped(resampled.Result(), image, area.left(), area.top());
-            image.CutAlphaToDepth();
-            break;
-        }
-        case glimt::Placement::Fits: {
-            PictureBitmap bitmap{glimt::DecodePng(data, size), BitmapAlpha::Straight};
-            for (std::size_t i = 0; i < bitmap.Pixels.PixelCount(); ++i)
-                if (bitmap.Pixels.Data()[i].A == 0)
-                    bitmap.Pixels.Data()[i] = TmyPixel{};
-            glimt::PlacePicture(bitmap, plan.placement, width, height, image, plan.targetHeight, plan.targetWidth);
-            break;
-        }
-        }
-        return true;
-    });
+    glimt::PlacePicture(bitmap, plan.placement, plan.size.width(), plan.size.height(), image, plan.targetHeight,
+                        plan.targetWidth);
 }
 
-bool TmyImport::ImportGif(TmyImagePal& image, const QString& FileName, bool Square)
+void PlaceJpeg(glimt::ByteSource& source, const Planned& plan, TmyImagePal& image)
 {
-    return Catching([&] {
-        const QByteArray bytes = Read(FileName);
-        const glimt::GifPicture gif = glimt::DecodeGif(Bytes(bytes), std::size_t(bytes.size()), 1);
+    TmyImage pixels;
+    if (plan.placement == glimt::Placement::Crop) {
+        pixels = glimt::DecodeJpegTopLeft(source, plan.targetWidth, plan.targetHeight);
+    } else if (plan.placement == glimt::Placement::Resize) {
+        // The DCT scales the picture down first, as far as it stays at least the size of the
+        // area it is resampled into; the area averaging does the rest.
+        const QRect area = plan.ResampleArea();
+        pixels = glimt::DecodeJpeg(source, area.width(), area.height());
+    } else {
+        pixels = glimt::DecodeJpeg(source);
+    }
+    Place({std::move(pixels), BitmapAlpha::Opaque}, plan, image);
+}
+
+void PlacePng(glimt::ByteSource& source, const Planned& plan, TmyImagePal& image)
+{
+    if (plan.placement == glimt::Placement::Resize) {
+        // Rows go into the resampler as they are read: the picture is never held whole.
+        const QRect area = plan.ResampleArea();
+        glimt::PngResampleSink resampled(area.width(), area.height());
+        glimt::DecodePngRows(source, resampled);
+        image.SetSize(plan.targetHeight, plan.targetWidth);
+        CopyClipped(resampled.Result(), image, area.left(), area.top());
+        image.CutAlphaToDepth();
+        return;
+    }
+    PictureBitmap bitmap{TmyImage(), BitmapAlpha::Straight};
+    if (plan.placement == glimt::Placement::Crop) {
+        // Only the rows and columns kept are held (and, unless the file is interlaced, read).
+        glimt::PngTopLeftSink kept(plan.targetWidth, plan.targetHeight);
+        glimt::DecodePngRows(source, kept);
+        bitmap.Pixels = std::move(kept.Picture());
+    } else {
+        bitmap.Pixels = glimt::DecodePng(source);
+        for (std::size_t i = 0; i < bitmap.Pixels.PixelCount(); ++i)
+            if (bitmap.Pixels.Data()[i].A == 0)
+                bitmap.Pixels.Data()[i] = TmyPixel{};
+    }
+    Place(bitmap, plan, image);
+}
+
+} // namespace
+
+bool TmyImport::ImportJpeg(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,
+                           QString* Failure)
+{
+    return ImportFile(FileName, "JPEG", image, TargetHeight, TargetWidth, Square, Failure, glimt::ReadJpegSize, PlaceJpeg);
+}
+
+bool TmyImport::ImportPng(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,
+                          QString* Failure)
+{
+    return ImportFile(FileName, "PNG", image, TargetHeight, TargetWidth, Square, Failure, glimt::ReadPngSize, PlacePng);
+}
+
+bool TmyImport::ImportGif(TmyImagePal& image, const QString& FileName, bool Square, QString* Failure)
+{
+    return Catching(Failure, [&] {
+        glimt::FileSource source(FileName);
+        const glimt::GifPicture gif = glimt::DecodeGif(source, 1);
         ApplySquare(Square, gif.ScreenWidth, gif.ScreenHeight, image);
         glimt::PlaceGifFrame(gif, 0, false, TmyPixel::CreateRGBA(255, 255, 255, 0), image);
         return true;
@@ -361,7 +387,7 @@ void glimt::PlaceGifFrame(const GifPicture& gif, int frame, bool overimpose, Tmy
 
 bool TmyImport::ImportIcon(const QString& FileName, TmyImagePal& image, bool Square)
 {
-    return Catching([&] {
+    return Catching(nullptr, [&] {
         std::unique_ptr<TmyIcon> icon;
         TmyIcoIO reader(true);
         if (!reader.LoadFromFile(icon, FileName) || !icon || icon->Count() == 0)
@@ -370,9 +396,27 @@ bool TmyImport::ImportIcon(const QString& FileName, TmyImagePal& image, bool Squ
     });
 }
 
-int TmyImport::ImportGifFrames(const QString& FileName, const TmyImagePal& image, int BitDepth)
+int TmyImport::ImportGifFrames(const QString& FileName, const TmyImagePal& image, int BitDepth, QString* Failure)
 {
-    return glimt::Prompts().PickGifFrames(FileName, image.Width(), image.Height(), BitDepth) ? 0 : 2;
+    if (glimt::Prompts().PickGifFrames(FileName, image.Width(), image.Height(), BitDepth))
+        return 0;
+    // The picker says only that it could not run; what is wrong with the file is found by
+    // reading its frames as the picker does.
+    if (Failure)
+        Catching(Failure, [&] {
+            glimt::FileSource source(FileName);
+            glimt::DecodeGif(source);
+            return false;
+        });
+    return 2;
+}
+
+QString glimt::PictureFailureText(const QString& invalid, const QString& fileName, const QString& failure)
+{
+    QString text = invalid + QLatin1Char('\n') + MsgS("msgBadPicture", "The file %s1 cannot be read.", DisplayFileName(fileName));
+    if (!failure.isEmpty())
+        text += QLatin1Char('\n') + failure;
+    return text;
 }
 
 namespace {

@@ -65,17 +65,24 @@ public:
     static void SquareCanvasSize(int width, int height, int& side, int canvasWidth);
 
     // The file importers: false when the file cannot be read or decoded (the image may then
-    // have been resized by the Square step). With Square the image first becomes a square of
-    // SquareCanvasSize(picture width, picture height, image width).
-    static bool ImportBmp(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square);
-    static bool ImportJpeg(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square);
-    static bool ImportPng(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square);
-    static bool ImportGif(TmyImagePal& image, const QString& FileName, bool Square);
+    // have been resized by the Square step); `Failure`, when given, then receives what is wrong
+    // with the file (the system's reason it cannot be read, or what its reader found), for
+    // glimt::PictureFailureText. With Square the image first becomes a square of
+    // SquareCanvasSize(picture width, picture height, image width). The JPEG, PNG and GIF
+    // importers read no further into the file than its picture needs.
+    static bool ImportBmp(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,
+                          QString* Failure = nullptr);
+    static bool ImportJpeg(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,
+                           QString* Failure = nullptr);
+    static bool ImportPng(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,
+                          QString* Failure = nullptr);
+    static bool ImportGif(TmyImagePal& image, const QString& FileName, bool Square, QString* Failure = nullptr);
     // The first image of an icon or cursor file, with the reader's messages shown.
     static bool ImportIcon(const QString& FileName, TmyImagePal& image, bool Square);
     // Lets the user choose frames of a GIF, each becoming a new document of the image's size
-    // and the given depth: 0, or 2 when the frame picker could not run.
-    static int ImportGifFrames(const QString& FileName, const TmyImagePal& image, int BitDepth);
+    // and the given depth: 0, or 2 when the frame picker could not run (`Failure` then receives
+    // what is wrong with the file, if anything).
+    static int ImportGifFrames(const QString& FileName, const TmyImagePal& image, int BitDepth, QString* Failure = nullptr);
 
     // The screen rectangle as an opaque picture; parts of it off the screen are black. Throws
     // glimt::Error ("msgNoCapture") when the screen gives no picture: no screen, or a session
@@ -96,6 +103,11 @@ public:
 };
 
 namespace glimt {
+
+// The message of a picture file that cannot be imported: `invalid` (the text of its kind's
+// "Invalid ... file!" message), then a line naming the file and, where it is known, a line
+// saying what is wrong with it (an importer's `Failure`).
+QString PictureFailureText(const QString& invalid, const QString& fileName, const QString& failure);
 
 // The placement of a picture of width x height into TargetHeight x TargetWidth: Fits, or the
 // too-big action of the settings (asking through glimt::Prompts() when they say to ask).

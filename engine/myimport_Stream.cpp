@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace glimt {
 
 namespace {
@@ -75,85 +79,119 @@ StreamResampler::StreamResampler(int sourceWidth, int sourceHeight, int width, i
     m_rowSums.resize(std::size_t(m_dw));
 }
 
+namespace {
+
+// The plain sums of the pixels [from, to) of a row, every transparent pixel counted as
+// (0, 0, 0, 0): R, G, B and A, and how many pixels are visible. A window is at most 32768 pixels
+// wide, so the sums fit 32 bits.
+struct VisibleSums {
+    std::uint32_t channel[4] = {0, 0, 0, 0};
+    std::uint32_t visible = 0;
+};
+
+VisibleSums SumVisible(const TmyPixel* pixels, int from, int to)
+{
+    VisibleSums out;
+    int x = from;
+#if defined(__SSE2__)
+    // Four pixels at a time: a pixel whose alpha byte is 0 is cleared, the bytes are summed in
+    // 16-bit lanes (two pixels a lane pair) for up to 128 steps, then into 32-bit lanes.
+    const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xFF000000u)), one = _mm_set1_epi32(1);
+    __m128i total = zero, visible = zero;
+    while (to - x >= 4) {
+        const int steps = std::min((to - x) / 4, 128);
+        __m128i lanes = zero;
+        for (int k = 0; k < steps; ++k, x += 4) {
+            static_assert(sizeof(TmyPixel) == 4, "a pixel is four bytes R, G, B, A");
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+            const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(v, alphaMask), zero);
+            const __m128i kept = _mm_andnot_si128(clear, v);
+            visible = _mm_add_epi32(visible, _mm_add_epi32(one, clear));
+            lanes = _mm_add_epi16(lanes, _mm_add_epi16(_mm_unpacklo_epi8(kept, zero), _mm_unpackhi_epi8(kept, zero)));
+        }
+        total = _mm_add_epi32(total, _mm_add_epi32(_mm_unpacklo_epi16(lanes, zero), _mm_unpackhi_epi16(lanes, zero)));
+    }
+    alignas(16) std::uint32_t t[4], v[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), total);
+    _mm_store_si128(reinterpret_cast<__m128i*>(v), visible);
+    for (int c = 0; c < 4; ++c)
+        out.channel[c] = t[c];
+    out.visible = v[0] + v[1] + v[2] + v[3];
+#endif
+    for (; x < to; ++x) {
+        const TmyPixel& p = pixels[x];
+        if (p.A == 0)
+            continue;
+        out.channel[0] += p.R;
+        out.channel[1] += p.G;
+        out.channel[2] += p.B;
+        out.channel[3] += p.A;
+        ++out.visible;
+    }
+    return out;
+}
+
+} // namespace
+
+// One pixel into the sums of a window it has `weight` of.
+inline void StreamResampler::AddCell(Sums& s, const TmyPixel& p, std::uint64_t weight)
+{
+    if (p.A == 0) {
+        ++s.hiddenCells;
+        s.hiddenArea += weight;
+        return;
+    }
+    s.weighted[0] += weight * p.R;
+    s.weighted[1] += weight * p.G;
+    s.weighted[2] += weight * p.B;
+    s.weighted[3] += weight * p.A;
+    s.visible[0] += p.R;
+    s.visible[1] += p.G;
+    s.visible[2] += p.B;
+    ++s.visibleCells;
+}
+
 void StreamResampler::AddPixels(int y, int x0, int dx, const TmyPixel* pixels, int count)
 {
-    if (y < 0 || y >= m_sh || x0 < 0 || dx < 1 || count < 1)
+    if (y < 0 || y >= m_sh || x0 < 0 || x0 >= m_sw || dx < 1 || count < 1)
         return;
     count = std::min<int>(count, (m_sw - 1 - x0) / dx + 1);
     if (x0 == 0 && dx == 1 && count == m_sw) {
-        // Whole rows of one kind (every pixel visible, or none) are summed a window at a time.
-        const bool noneClear = std::none_of(pixels, pixels + count, [](const TmyPixel& p) { return p.A == 0; });
-        const bool allClear = !noneClear && std::all_of(pixels, pixels + count, [](const TmyPixel& p) { return p.A == 0; });
-        if (noneClear || allClear) {
-            if (noneClear)
-                AddOpaqueRow(pixels);
-            else
-                for (int i = 0; i < m_dw; ++i) {
-                    const Span& span = m_spans[std::size_t(i)];
-                    Sums& s = m_rowSums[std::size_t(i)];
-                    s = Sums{};
-                    s.hiddenCells = std::uint64_t(span.last - span.first + 1);
-                    s.hiddenArea = std::uint64_t(m_sw); // a window's shares add up to the source's width
-                }
-            AddRow(y);
-            return;
-        }
-    }
-    std::fill(m_rowSums.begin(), m_rowSums.end(), Sums{});
-    // The row across the destination's columns first, then into the destination rows it lies in.
-    for (int k = 0, x = x0; k < count; ++k, x += dx) {
-        const TmyPixel p = pixels[k];
-        const Share* share = m_columnShares.data() + m_columnStart[std::size_t(x)];
-        const Share* end = m_columnShares.data() + m_columnStart[std::size_t(x) + 1];
-        if (p.A == 0) {
-            for (; share < end; ++share) {
-                Sums& s = m_rowSums[std::size_t(share->index)];
-                ++s.hiddenCells;
-                s.hiddenArea += share->weight;
-            }
-            continue;
-        }
-        for (; share < end; ++share) {
-            Sums& s = m_rowSums[std::size_t(share->index)];
-            const std::uint64_t w = share->weight;
-            s.weighted[0] += w * p.R;
-            s.weighted[1] += w * p.G;
-            s.weighted[2] += w * p.B;
-            s.weighted[3] += w * p.A;
-            s.visible[0] += p.R;
-            s.visible[1] += p.G;
-            s.visible[2] += p.B;
-            ++s.visibleCells;
+        AddWholeRow(pixels);
+    } else {
+        std::fill(m_rowSums.begin(), m_rowSums.end(), Sums{});
+        // The row across the destination's columns first, then into the destination rows it
+        // lies in.
+        for (int k = 0, x = x0; k < count; ++k, x += dx) {
+            const Share* share = m_columnShares.data() + m_columnStart[std::size_t(x)];
+            const Share* end = m_columnShares.data() + m_columnStart[std::size_t(x) + 1];
+            for (; share < end; ++share)
+                AddCell(m_rowSums[std::size_t(share->index)], pixels[k], share->weight);
         }
     }
     AddRow(y);
 }
 
-void StreamResampler::AddOpaqueRow(const TmyPixel* pixels)
+void StreamResampler::AddWholeRow(const TmyPixel* pixels)
 {
+    // A window's cells between its first and its last lie in it whole (weight m_dw): they are
+    // summed plainly, and the two at its ends on their own.
     const std::uint64_t inside = std::uint64_t(m_dw);
     for (int i = 0; i < m_dw; ++i) {
         const Span& span = m_spans[std::size_t(i)];
-        // The cells between the first and the last, summed plainly (at most 255 x 32768 each).
-        std::uint32_t between[4] = {0, 0, 0, 0};
-        for (int x = span.first + 1; x < span.last; ++x) {
-            between[0] += pixels[x].R;
-            between[1] += pixels[x].G;
-            between[2] += pixels[x].B;
-            between[3] += pixels[x].A;
-        }
-        const TmyPixel& a = pixels[span.first];
-        const TmyPixel& b = pixels[span.last];
-        const std::uint64_t wa = span.firstWeight, wb = span.last > span.first ? span.lastWeight : 0;
-        const std::uint8_t av[4] = {a.R, a.G, a.B, a.A}, bv[4] = {b.R, b.G, b.B, b.A};
+        const int between = std::max(0, span.last - span.first - 1);
+        const VisibleSums plain = between > 0 ? SumVisible(pixels, span.first + 1, span.last) : VisibleSums{};
         Sums& s = m_rowSums[std::size_t(i)];
         for (int c = 0; c < 4; ++c)
-            s.weighted[c] = wa * av[c] + wb * bv[c] + inside * between[c];
+            s.weighted[c] = inside * plain.channel[c];
         for (int c = 0; c < 3; ++c)
-            s.visible[c] = std::uint64_t(av[c]) + (wb ? bv[c] : 0) + between[c];
-        s.visibleCells = std::uint64_t(span.last - span.first + 1);
-        s.hiddenCells = 0;
-        s.hiddenArea = 0;
+            s.visible[c] = plain.channel[c];
+        s.visibleCells = plain.visible;
+        s.hiddenCells = std::uint64_t(between) - plain.visible;
+        s.hiddenArea = inside * s.hiddenCells;
+        AddCell(s, pixels[span.first], span.firstWeight);
+        if (span.last > span.first)
+            AddCell(s, pixels[span.last], span.lastWeight);
     }
 }
 

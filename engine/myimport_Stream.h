@@ -21,7 +21,7 @@ public:
     StreamResampler(int sourceWidth, int sourceHeight, int width, int height);
 
     // `count` pixels of row y at columns x0, x0 + dx, ...: whole rows (x0 0, dx 1) or the
-    // rows of an interlaced picture's passes.
+    // rows of an interlaced picture's passes. Pixels outside the picture are ignored.
     void AddPixels(int y, int x0, int dx, const TmyPixel* pixels, int count);
     // The resampled picture, once every pixel was added.
     TmyImage Result() const;
@@ -41,9 +41,12 @@ private:
         std::uint64_t weight;
     };
 
-    // A whole row without transparent pixels, a destination column at a time (a fully
-    // transparent row needs no pixel at all).
-    void AddOpaqueRow(const TmyPixel* pixels);
+    // One pixel into the sums of a window it has `weight` of.
+    static void AddCell(Sums& s, const TmyPixel& p, std::uint64_t weight);
+    // A whole row, a destination column at a time: the pixels a window holds whole are summed
+    // plainly (several at once), the two at its ends weighted.
+    void AddWholeRow(const TmyPixel* pixels);
+    // The row's sums into the destination rows source row y lies in.
     void AddRow(int y);
 
     int m_sw, m_sh, m_dw, m_dh;

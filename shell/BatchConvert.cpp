@@ -356,18 +356,22 @@ bool FileFitsMode(TBatchMode mode, const QString& fileName)
 QString LoadImageFile(TmyImagePal& image, const QString& fileName)
 {
     const int h = image.Height(), w = image.Width();
+    QString failure;
+    const auto fails = [&](bool loaded, const QString& invalid) {
+        return loaded ? QString() : PictureFailureText(invalid, fileName, failure);
+    };
     switch (TypeOf(fileName)) {
     case iftIco:
     case iftCur:
         return TmyImport::ImportIcon(fileName, image, true) ? QString() : QStringLiteral("Incalid icon or cursor#trans");
     case iftBmp:
-        return TmyImport::ImportBmp(fileName, image, h, w, true) ? QString() : Msg("msgNotBMP", "Invalid bmp file!");
+        return fails(TmyImport::ImportBmp(fileName, image, h, w, true, &failure), Msg("msgNotBMP", "Invalid bmp file!"));
     case iftJpeg:
-        return TmyImport::ImportJpeg(fileName, image, h, w, true) ? QString() : Msg("msgNotJPG", "Invalid jpg file!");
+        return fails(TmyImport::ImportJpeg(fileName, image, h, w, true, &failure), Msg("msgNotJPG", "Invalid jpg file!"));
     case iftPng:
-        return TmyImport::ImportPng(fileName, image, h, w, true) ? QString() : Msg("msgNotPNG", "Invalid png file!");
+        return fails(TmyImport::ImportPng(fileName, image, h, w, true, &failure), Msg("msgNotPNG", "Invalid png file!"));
     case iftGif:
-        return TmyImport::ImportGif(image, fileName, true) ? QString() : Msg("msgNotGIF", "Invalid gif file!");
+        return fails(TmyImport::ImportGif(image, fileName, true, &failure), Msg("msgNotGIF", "Invalid gif file!"));
     default:
         return Msg("msgUnknown", "Unknown file type!");
     }

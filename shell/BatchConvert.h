@@ -77,7 +77,8 @@ QString OutputFolderProblem(const QString& folder);
 bool FileFitsMode(TBatchMode mode, const QString& fileName);
 
 // Loads the picture, icon or cursor file into `image`, as a square picture at the image's
-// current size. The text of the failure, or "" on success.
+// current size. The text of the failure, or "" on success: for a picture, its kind's "Invalid
+// ... file!" message, the file's name and what is wrong with it (glimt::PictureFailureText).
 QString LoadImageFile(TmyImagePal& image, const QString& fileName);
 
 } // namespace glimt

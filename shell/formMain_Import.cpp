@@ -9,6 +9,7 @@
 #include "engine/PaletteLibrary.h"
 #include "engine/TypeCheck.h"
 #include "engine/language.h"
+#include "engine/myUndo.h"
 #include "engine/myimport.h"
 #include "shell/PictureExport.h"
 #include "shell/formBatch.h"
@@ -62,6 +63,43 @@ QStringList AskFiles(const QString& title, const QString& filter, int filterInde
     if (!glimt::UserDialogs().OpenFileNames(request, multiple, files))
         files.clear();
     return files;
+}
+
+// Reads a BMP, JPEG or PNG file of `type` into `work` at its size and converts it to `depth`,
+// all under the busy cursor. "" when it is read, else the message saying what went wrong: the
+// kind's own words, then the file's name and what is wrong with it.
+QString ReadPicture(TImageFileType type, const QString& path, TmyImagePal& work, int depth)
+{
+    glimt::BusyGuard busy;
+    // The reading holds the window: what it had to do first (among it, painting where the
+    // new-image dialog stood) is done now, so that no dialog is left standing over a window
+    // that does not answer.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    bool (*import)(const QString&, TmyImagePal&, int, int, bool, QString*) = nullptr;
+    QString invalid;
+    switch (type) {
+    case iftBmp:
+        import = TmyImport::ImportBmp;
+        invalid = Msg("msgNotBMP", "Invalid bmp file!");
+        break;
+    case iftJpeg:
+        import = TmyImport::ImportJpeg;
+        invalid = Msg("msgNotJPG", "Invalid jpg file!");
+        break;
+    case iftPng:
+        import = TmyImport::ImportPng;
+        invalid = Msg("msgNotPNG", "Invalid png file!");
+        break;
+    default:
+        return Msg("msgUnknown", "Unknown file type!");
+    }
+    QString why;
+    if (!import(path, work, work.Height(), work.Width(), false, &why))
+        return glimt::PictureFailureText(invalid, path, why);
+    // A reader's own busy cursor has ended with it: the conversion shows it again.
+    const glimt::BusyGuard converting;
+    TPaletteLibrary::ConvertImageDepth(work, depth);
+    return {};
 }
 
 } // namespace
@@ -136,39 +174,24 @@ bool TfrmMain::ImportImageFile(const QString& Path)
         return true;
     }
     TmyImagePal* current = desk->CurrentImage();
-    const int width = current->Width(), height = current->Height(), depth = current->BitDepth;
-    TmyImagePal work(height, width, 32);
+    const int depth = current->BitDepth;
+    TmyImagePal work(current->Height(), current->Width(), 32);
 
     QString failure;
     try {
-        switch (DetectImageFileType(Path)) {
-        case iftBmp:
-            if (!TmyImport::ImportBmp(Path, work, height, width, false))
-                failure = Msg("msgNotBMP", "Invalid bmp file!");
-            break;
-        case iftJpeg:
-            if (!TmyImport::ImportJpeg(Path, work, height, width, false))
-                failure = Msg("msgNotJPG", "Invalid jpg file!");
-            break;
-        case iftPng:
-            if (!TmyImport::ImportPng(Path, work, height, width, false))
-                failure = Msg("msgNotPNG", "Invalid png file!");
-            break;
-        case iftGif:
+        const TImageFileType type = DetectImageFileType(Path);
+        if (type == iftGif) {
             // The frame picker makes a document per chosen frame; the window made for the
             // format question never shows and gives its cascade place back. Its number stays
             // used: the untitled numbers of a run never repeat.
             DiscardDocumentWindow(desk);
             CascadeIndex = CascadeIndex == 0 ? 10 : std::uint8_t(CascadeIndex - 1);
-            if (TmyImport::ImportGifFrames(Path, work, depth) == 2)
-                glimt::UserDialogs().Warning(Msg("msgNotGIF", "Invalid gif file!"));
+            QString why;
+            if (TmyImport::ImportGifFrames(Path, work, depth, &why) == 2)
+                glimt::UserDialogs().Warning(glimt::PictureFailureText(Msg("msgNotGIF", "Invalid gif file!"), Path, why));
             return true;
-        default:
-            failure = Msg("msgUnknown", "Unknown file type!");
-            break;
         }
-        if (failure.isEmpty())
-            TPaletteLibrary::ConvertImageDepth(work, depth);
+        failure = ReadPicture(type, Path, work, depth);
     } catch (const glimt::Error& e) {
         failure = e.Text();
     } catch (...) {

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -360,24 +361,37 @@ TEST(GifCodec, AFrameLargerThanItsDataCostsWhatTheDataHolds)
     const int desc = 6 + 7 + 3 * 4;
     ASSERT_EQ(std::uint8_t(bytes[desc]), 0x2C);
     bytes[desc + 5] = 0, bytes[desc + 6] = char(0x40), bytes[desc + 7] = 0, bytes[desc + 8] = char(0x40);
-    const bool heapHooks = glimt::test::HeapPeak::Available();
-    glimt::test::HeapPeak heap;
-    heap.Start();
-    const GifPicture gif = Decode(bytes);
-    if (heapHooks) {
-        EXPECT_LT(heap.Peak(), std::size_t(1) << 20);
-    }
-    ASSERT_EQ(gif.Frames.size(), 1u);
-    const GifFrame& f = gif.Frames[0];
-    ASSERT_EQ(f.Width, 16384);
-    EXPECT_EQ(f.Indices.size(), std::size_t(16384)) << "the 256 pixels of data reach into the first row";
-    EXPECT_EQ(f.Indices[5], 1);
+    // In memory, and in a file whose gap after the data (900 MB, sparse) holds nothing either.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("claims.gif"));
+    ASSERT_TRUE(glimt::test::WriteExtended(file, bytes, qint64(900) << 20));
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "from a file" : "in memory");
+        const bool heapHooks = glimt::test::HeapPeak::Available();
+        glimt::test::HeapPeak heap;
+        heap.Start();
+        GifPicture gif;
+        if (fromFile) {
+            glimt::FileSource source(file);
+            gif = glimt::DecodeGif(source);
+        } else {
+            gif = Decode(bytes);
+        }
+        if (heapHooks) {
+            EXPECT_LT(heap.Peak(), std::size_t(1) << 20);
+        }
+        ASSERT_EQ(gif.Frames.size(), 1u);
+        const GifFrame& f = gif.Frames[0];
+        ASSERT_EQ(f.Width, 16384);
+        EXPECT_EQ(f.Indices.size(), std::size_t(16384)) << "the 256 pixels of data reach into the first row";
+        EXPECT_EQ(f.Indices[5], 1);
 
-    const TmyImage corner = glimt::ComposeGifFrames(gif, 0, false, glimt::GifSampling::TopLeft(gif, 8, 3));
-    ASSERT_EQ(corner.Width(), 8);
-    ASSERT_EQ(corner.Height(), 3);
-    EXPECT_EQ(corner.Pixel(5, 0), Green);
-    EXPECT_EQ(corner.Pixel(5, 2), Red) << "rows the data never reached are index 0";
+        const TmyImage corner = glimt::ComposeGifFrames(gif, 0, false, glimt::GifSampling::TopLeft(gif, 8, 3));
+        ASSERT_EQ(corner.Width(), 8);
+        ASSERT_EQ(corner.Height(), 3);
+        EXPECT_EQ(corner.Pixel(5, 0), Green);
+        EXPECT_EQ(corner.Pixel(5, 2), Red) << "rows the data never reached are index 0";
+    }
 }
 
 TEST(GifCodec, FrameLimitStopsAfterTheFirstFrames)
@@ -455,4 +469,26 @@ TEST(GifFrameSequence, PicturesInAnyOrderAtABoundedCost)
         }
     }
     EXPECT_THROW(glimt::GifFrameSequence(gif, true, whole).Picture(300), std::out_of_range);
+}
+
+// A GIF read from a file is read no further than the frames asked for reach: not the gap after
+// its end, nor, where its trailer is missing, more than the gap's first bytes.
+TEST(GifCodec, AFileIsReadNoFurtherThanItsFramesReach)
+{
+    QTemporaryDir dir;
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    const QByteArray small = glimt::test::SmallGif();
+    for (const QByteArray& head : {small, small.chopped(1)}) {
+        for (std::size_t frames : {std::size_t(1), SIZE_MAX}) {
+            SCOPED_TRACE(testing::Message() << (head.size() < small.size() ? "without" : "with") << " its trailer, "
+                                            << (frames == 1 ? "the first frame" : "every frame"));
+            const QString path = dir.filePath(QStringLiteral("p.gif"));
+            ASSERT_TRUE(glimt::test::WriteExtended(path, head, fileBytes));
+            glimt::FileSource source(path);
+            const GifPicture gif = glimt::DecodeGif(source, frames);
+            ASSERT_EQ(gif.Frames.size(), 1u);
+            EXPECT_EQ(gif.Frames[0].Indices.size(), 4u);
+            EXPECT_LE(source.BytesRead(), 2 * glimt::FileSource::Window);
+        }
+    }
 }

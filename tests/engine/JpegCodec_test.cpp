@@ -7,6 +7,7 @@
 #include "tests/support/TestPaths.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -181,4 +182,48 @@ TEST(JpegCodec, AHugeClaimCostsWhatIsDecoded)
     const TmyImage scaled = Decode(bytes, 256, 256);
     EXPECT_EQ(scaled.Width(), 2048);
     EXPECT_LT(heap.Peak(), scaled.PixelCount() * sizeof(TmyPixel) + (std::size_t(2) << 20));
+}
+
+// A JPEG read from a file is read no further than its picture needs: not the gap after its end,
+// nor, when the scan runs into the gap, more than the scans of a picture of its size can take.
+TEST(JpegCodec, AFileIsReadNoFurtherThanItsPictureNeeds)
+{
+    QTemporaryDir dir;
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    const QByteArray small = glimt::test::SmallJpeg();
+    // The header up to the end of the start-of-scan segment: the scan's data is the gap.
+    const qsizetype sos = small.indexOf("\xFF\xDA");
+    ASSERT_GT(sos, 0);
+    const QByteArray header = small.left(sos + 2 + ((std::uint8_t(small[sos + 2]) << 8) | std::uint8_t(small[sos + 3])));
+    const struct {
+        const char* name;
+        QByteArray head;
+        std::uint64_t mostRead;
+    } rows[] = {
+        {"the gap after the picture", small, 2 * glimt::FileSource::Window},
+        // A 2 x 2 picture's scans can take at the most 1 MB and 16 bytes a sample.
+        {"a scan running into the gap", header, (std::uint64_t(1) << 20) + 2 * glimt::FileSource::Window},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.filePath(QStringLiteral("p.jpg"));
+        ASSERT_TRUE(glimt::test::WriteExtended(path, r.head, fileBytes));
+        glimt::FileSource source(path);
+        EXPECT_EQ(glimt::ReadJpegSize(source), QSize(2, 2));
+        const TmyImage picture = glimt::DecodeJpeg(source);
+        EXPECT_EQ(picture.Width(), 2);
+        EXPECT_EQ(picture.Height(), 2);
+        EXPECT_LE(source.BytesRead(), r.mostRead);
+    }
+    // A header that cannot be read says why.
+    const QString path = dir.filePath(QStringLiteral("bad.jpg"));
+    ASSERT_TRUE(glimt::test::WriteExtended(path, small.left(20), fileBytes));
+    glimt::FileSource source(path);
+    try {
+        glimt::ReadJpegSize(source);
+        ADD_FAILURE() << "a header of zeros was read";
+    } catch (const glimt::Error& e) {
+        EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Not a valid JPEG file: "))) << e.Text().toStdString();
+    }
+    EXPECT_LE(source.BytesRead(), (std::uint64_t(1) << 20) + glimt::FileSource::Window);
 }

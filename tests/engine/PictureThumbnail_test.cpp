@@ -6,6 +6,7 @@
 #include "engine/PngCodec.h"
 #include "engine/SafeFile.h"
 #include "tests/support/HeapPeak.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/InterlacedPng.h"
 
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ TEST(PictureThumbnail, LargePicturesAreReadReducedAndSmallOnesWhole)
         {"big32.bmp", glimt::EncodeBmp(big, 32), 300, 200, 100, 66},
         {"big.png", glimt::EncodePng(big), 300, 200, 100, 66},
         {"interlaced.png", glimt::test::InterlacedPng(big, 6), 300, 200, 100, 66},
-        {"big.jpg", glimt::EncodeJpeg(big), 300, 200, 150, 100}, // the DCT halves it
+        {"big.jpg", glimt::EncodeJpeg(big), 300, 200, 150, 100}, // the DCT halves it (300 is 3 tiles)
         {"big.gif", HalvesGif(300, 200), 300, 200, 200, 133},     // sampled at twice the tile
         {"small.png", glimt::EncodePng(small), 60, 40, 60, 40},
         {"small.bmp", glimt::EncodeBmp(small, 24), 60, 40, 60, 40},
@@ -111,4 +112,67 @@ TEST(PictureThumbnail, LargePngCostsAFewRows)
     glimt::detail::SetPngWholeInflateLimit(previous);
     EXPECT_EQ(picture.size(), QSize(128, 128));
     EXPECT_EQ(fullWidth, 2048);
+}
+
+// The DCT scales a JPEG for a tile by the ratio of the picture's longer side to the tile's: by
+// 8 from 8 on, by 4 above 4, by 2 from 2 on.
+TEST(PictureThumbnail, AJpegIsDecodedAtTheScaleOfItsRatioToTheTile)
+{
+    QTemporaryDir dir;
+    const struct {
+        int width, height; // the picture's
+        int readW, readH;  // what a 100-pixel tile gets
+    } rows[] = {
+        {2000, 1000, 250, 125}, // 20: an eighth
+        {500, 300, 125, 75},    // 5: a quarter
+        {450, 300, 225, 150},   // 4: a half
+        {300, 450, 150, 225},   // the same standing
+        {199, 120, 199, 120},   // 1: whole
+        {150, 150, 150, 150},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        const QString path = dir.filePath(QStringLiteral("p.jpg"));
+        glimt::WriteFileAtomically(path, glimt::EncodeJpeg(Halves(r.width, r.height)));
+        int fullWidth = 0, fullHeight = 0;
+        const QImage picture = glimt::ReadPictureThumbnail(path, 100, fullWidth, fullHeight);
+        EXPECT_EQ(picture.size(), QSize(r.readW, r.readH));
+        EXPECT_EQ(QSize(fullWidth, fullHeight), QSize(r.width, r.height));
+    }
+}
+
+// A tile of a picture in a file far larger than it (a 2 x 2 picture followed by a gap to
+// 900 MB, as `truncate` makes one) costs what the picture costs, and so does one whose image
+// data claims the gap, which is found damaged in its first bytes.
+TEST(PictureThumbnail, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
+{
+    QTemporaryDir dir;
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    const struct {
+        const char* name;
+        QByteArray head;
+        bool readable;
+    } rows[] = {
+        {"gap.png", glimt::test::SmallPng(), true},
+        {"gap.jpg", glimt::test::SmallJpeg(), true},
+        {"gap.gif", glimt::test::SmallGif(), true},
+        {"claims.png", glimt::test::PngHeadClaimingTheFile(fileBytes), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.filePath(QString::fromLatin1(r.name));
+        ASSERT_TRUE(glimt::test::WriteExtended(path, r.head, fileBytes));
+        glimt::test::HeapPeak heap;
+        heap.Start();
+        int fullWidth = 0, fullHeight = 0;
+        const QImage picture = glimt::ReadPictureThumbnail(path, 100, fullWidth, fullHeight);
+        if (glimt::test::HeapPeak::Available()) {
+            EXPECT_LT(heap.Peak(), std::size_t(1) << 20);
+        }
+        ASSERT_EQ(picture.isNull(), !r.readable);
+        if (!r.readable)
+            continue;
+        EXPECT_EQ(picture.size(), QSize(2, 2));
+        EXPECT_TRUE(Near(picture.pixel(1, 1), Red));
+    }
 }

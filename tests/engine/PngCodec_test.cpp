@@ -1,12 +1,15 @@
 #include "engine/PngCodec.h"
 
 #include "engine/Errors.h"
+#include "engine/SafeFile.h"
 #include "tests/support/HeapPeak.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -19,6 +22,14 @@ using glimt::EncodePng;
 using glimt::PngDimensions;
 
 namespace {
+
+std::uint32_t BigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    std::uint32_t v = 0;
+    for (qsizetype i = at; i < at + 4; ++i)
+        v = (v << 8) | std::uint8_t(bytes[i]);
+    return v;
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -284,5 +295,46 @@ TEST(PngCodec, OversizedTextChunkIsRefusedBeforeAllocating)
     }
     if (glimt::test::HeapPeak::Available()) {
         EXPECT_LT(heap.Peak(), std::size_t(16) << 20);
+    }
+}
+
+// A PNG read from a file is read no further than its picture needs: not the gap after its end,
+// nor image data that claims the gap, neither where the data fails at once nor where a sound
+// stream is followed by more data than a picture of its size can take.
+TEST(PngCodec, AFileIsReadNoFurtherThanItsPictureNeeds)
+{
+    QTemporaryDir dir;
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    const QByteArray small = glimt::test::SmallPng();
+    // The small picture's own stream at the head of an IDAT chunk that claims the rest.
+    const QByteArray stream = small.mid(41, qsizetype(BigEndian32(small, 33)));
+    const QByteArray runsOn = glimt::test::PngHeadClaimingTheFile(fileBytes) + stream;
+    const struct {
+        const char* name;
+        QByteArray head;
+        const char* failure;   // null: the 2 x 2 picture decodes
+        std::uint64_t mostRead;
+    } rows[] = {
+        {"the gap after the picture", small, nullptr, 2 * glimt::FileSource::Window},
+        {"data claiming the gap, failing at once", glimt::test::PngHeadClaimingTheFile(fileBytes), "unknown compression method",
+         2 * glimt::FileSource::Window},
+        // A picture of 2 x 2 can take at the most 1 MB of image data and 64 MB of other chunks.
+        {"a stream followed by more data", runsOn, "runs on past", std::uint64_t(66) << 20},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.filePath(QStringLiteral("p.png"));
+        ASSERT_TRUE(glimt::test::WriteExtended(path, r.head, fileBytes));
+        glimt::FileSource source(path);
+        try {
+            const TmyImage picture = DecodePng(source);
+            EXPECT_EQ(r.failure, nullptr);
+            EXPECT_EQ(picture.Width(), 2);
+            EXPECT_EQ(picture.Pixel(1, 1), TmyPixel::CreateRGBA(255, 0, 0, 255));
+        } catch (const glimt::Error& e) {
+            ASSERT_NE(r.failure, nullptr) << e.Text().toStdString();
+            EXPECT_TRUE(e.Text().contains(QLatin1String(r.failure))) << e.Text().toStdString();
+        }
+        EXPECT_LE(source.BytesRead(), r.mostRead);
     }
 }

@@ -41,7 +41,7 @@ TEST(TLanguage, WithoutFileEveryMessageIsItsEnglishText)
 {
     std::size_t count = 0;
     const glimt::MessageText* table = glimt::MessageTable(count);
-    ASSERT_EQ(count, 102u);
+    ASSERT_EQ(count, 103u);
     QSet<QString> keys;
     for (std::size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(table[i].key);

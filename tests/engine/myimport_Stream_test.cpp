@@ -57,7 +57,9 @@ TEST(StreamResampler, GivesTheWholePictureResampleExactly)
     struct Row {
         int sw, sh, dw, dh;
     } rows[] = {{40, 24, 16, 16}, {37, 53, 5, 7}, {64, 64, 48, 48}, {9, 7, 9, 7}, {3, 2, 7, 5},
-                {100, 10, 12, 30}, {13, 90, 1, 1}, {90, 13, 1, 4}, {255, 3, 48, 2}, {1, 1, 3, 2}};
+                {100, 10, 12, 30}, {13, 90, 1, 1}, {90, 13, 1, 4}, {255, 3, 48, 2}, {1, 1, 3, 2},
+                // Windows of more than 512 cells, which are summed in several runs.
+                {1203, 5, 2, 2}};
     for (const Row& r : rows) {
         for (bool opaque : {false, true}) {
             TmyImage picture = Speckled(r.sw, r.sh, unsigned(r.sw * 131 + r.sh));
@@ -77,4 +79,23 @@ TEST(StreamResampler, GivesTheWholePictureResampleExactly)
     TmyImage whole(4, 6);
     TmyAdjustments::ResampleArea(clear, whole);
     EXPECT_TRUE(Streamed(clear, 6, 4, false).SamePixels(whole)) << "a fully transparent picture";
+}
+
+// Pixels given outside the picture (a row past its height, a first column at or past its width)
+// are ignored: the picture is what the rows inside it make.
+TEST(StreamResampler, PixelsOutsideThePictureAreIgnored)
+{
+    const TmyImage picture = Speckled(9, 7, 3);
+    TmyImage whole(3, 4);
+    TmyAdjustments::ResampleArea(picture, whole);
+    glimt::StreamResampler resampler(9, 7, 4, 3);
+    const std::vector<TmyPixel> stray(20, TmyPixel::CreateRGBA(255, 255, 255, 255));
+    const struct {
+        int y, x0, dx;
+    } outside[] = {{0, 9, 1}, {3, 9, 2}, {4, 10, 3}, {6, 100, 1}, {7, 0, 1}, {-1, 0, 1}, {0, -1, 1}, {2, 0, 0}};
+    for (const auto& o : outside)
+        resampler.AddPixels(o.y, o.x0, o.dx, stray.data(), int(stray.size()));
+    for (int y = 0; y < picture.Height(); ++y)
+        resampler.AddPixels(y, 0, 1, picture.Row(y), picture.Width());
+    EXPECT_TRUE(resampler.Result().SamePixels(whole));
 }

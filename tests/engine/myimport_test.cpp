@@ -584,3 +584,56 @@ TEST_F(PictureImport, LargeGifScreenIsReducedWhereItLies)
             EXPECT_EQ(image.Pixel(x, y), x < 8 ? TmyPixel::CreateRGBA(255, 0, 0, 255) : TmyPixel::CreateRGBA(0, 0, 255, 255))
                 << x << ", " << y;
 }
+
+// A picture in a file far larger than it (a 2 x 2 picture followed by a gap to 900 MB, as
+// `truncate` makes one) imports at what the picture costs, placed whole, resized or cropped;
+// one whose image data claims the gap costs as little and is refused saying what is wrong with
+// it, and the message of its refusal names the file.
+TEST_F(PictureImport, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
+{
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    const struct {
+        const char* name;
+        QByteArray head;
+        const char* failure; // what the refusal says, or null
+    } rows[] = {
+        {"gap.png", glimt::test::SmallPng(), nullptr},
+        {"gap.jpg", glimt::test::SmallJpeg(), nullptr},
+        {"gap.gif", glimt::test::SmallGif(), nullptr},
+        {"claims.png", glimt::test::PngHeadClaimingTheFile(fileBytes), "IDAT: unknown compression method"},
+    };
+    const struct {
+        const char* name;
+        int side;   // of the image, which is the target
+        int action; // too big: 0 resize, 1 crop
+        int x, y;   // a pixel of the picture
+    } placements[] = {{"whole", 8, 0, 3, 3}, {"resized", 1, 0, 0, 0}, {"cropped", 1, 1, 0, 0}};
+    glimt::test::HeapPeak heap;
+    for (const auto& r : rows) {
+        const QString file = Path(r.name);
+        ASSERT_TRUE(glimt::test::WriteExtended(file, r.head, fileBytes));
+        for (const auto& p : placements) {
+            SCOPED_TRACE(testing::Message() << r.name << ", " << p.name);
+            Options().ClipboardAction = std::uint8_t(p.action);
+            TmyImagePal image = Filled(p.side, p.side);
+            QString why = QStringLiteral("not set");
+            heap.Start();
+            const bool ok = file.endsWith(".png")   ? TmyImport::ImportPng(file, image, p.side, p.side, false, &why)
+                            : file.endsWith(".jpg") ? TmyImport::ImportJpeg(file, image, p.side, p.side, false, &why)
+                                                    : TmyImport::ImportGif(image, file, false, &why);
+            if (glimt::test::HeapPeak::Available()) {
+                EXPECT_LT(heap.Peak(), std::size_t(1) << 20);
+            }
+            EXPECT_EQ(ok, r.failure == nullptr);
+            if (r.failure) {
+                EXPECT_TRUE(why.contains(QLatin1String(r.failure))) << why.toStdString();
+                EXPECT_EQ(glimt::PictureFailureText(QStringLiteral("Invalid png file!"), file, why),
+                          "Invalid png file!\nThe file " + file + " cannot be read.\n" + why);
+                continue;
+            }
+            EXPECT_EQ(why, QStringLiteral("not set")) << "a failure is said only when there is one";
+            EXPECT_GT(image.Pixel(p.x, p.y).R, 200);
+            EXPECT_EQ(image.Pixel(p.x, p.y).A, 255);
+        }
+    }
+}

@@ -124,7 +124,9 @@ TEST_F(BatchTest, IconsFromPicturesHoldTheCheckedFormatsAndNeverOverwrite)
 
     EXPECT_TRUE(glimt::RunBatch(job, m_log));
     EXPECT_EQ(m_log.Lines, QStringList({"P 1/2 logo.png", "S logo (2).ico File created successfully", "P 2/2 junk.png",
-                                        "E junk.png Invalid png file!", "M Operation completed!"}));
+                                        "E junk.png Invalid png file!\nThe file " + junk
+                                            + " cannot be read.\nNot a valid PNG file: the file ends before its picture does",
+                                        "M Operation completed!"}));
     EXPECT_EQ(m_log.Steps, 2);
     const auto icon = ReadIcon("logo (2).ico");
     ASSERT_TRUE(icon);
@@ -307,26 +309,38 @@ TEST_F(BatchTest, StopDuringTheThirdOfFiveFilesEndsAfterIt)
     EXPECT_EQ(m_log.Steps, 3);
 }
 
+// A picture that cannot be loaded is named in the failure with what is wrong with it, after its
+// kind's own words.
 TEST_F(BatchTest, LoadImageFileNamesTheFailureByKind)
 {
     struct Row {
         const char* name;
         QByteArray bytes;
-        QString error;
+        QString error; // the first line
+        QString cause; // the words of the last line, when the failure has one
     };
     const Row rows[] = {
-        {"ok.png", PngBytes(3, 2), QString()},
-        {"ok.ico", IconBytes({{16, 32}}), QString()},
-        {"bad.png", PngBytes(3, 2).left(30), "Invalid png file!"},
-        {"bad.bmp", QByteArray("BM") + QByteArray(20, 0), "Invalid bmp file!"},
-        {"bad.gif", QByteArray("GIF89a") + QByteArray(4, 0), "Invalid gif file!"},
-        {"bad.jpg", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(8, 0), "Invalid jpg file!"},
-        {"other.txt", "hello world!", "Unknown file type!"},
+        {"ok.png", PngBytes(3, 2), QString(), QString()},
+        {"ok.ico", IconBytes({{16, 32}}), QString(), QString()},
+        {"bad.png", PngBytes(3, 2).left(30), "Invalid png file!", "ends before its picture"},
+        {"bad.bmp", QByteArray("BM") + QByteArray(20, 0), "Invalid bmp file!", "bitmap"},
+        {"bad.gif", QByteArray("GIF89a") + QByteArray(4, 0), "Invalid gif file!", "GIF"},
+        {"bad.jpg", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(8, 0), "Invalid jpg file!", "JPEG"},
+        {"other.txt", "hello world!", "Unknown file type!", QString()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TmyImagePal image(256, 256, 32);
-        EXPECT_EQ(glimt::LoadImageFile(image, m_files.Write(row.name, row.bytes)), row.error);
+        const QString path = m_files.Write(row.name, row.bytes);
+        const QStringList lines = glimt::LoadImageFile(image, path).split('\n');
+        EXPECT_EQ(lines.front(), row.error);
+        if (row.cause.isEmpty()) {
+            EXPECT_EQ(lines.size(), 1);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[1], "The file " + path + " cannot be read.");
+        EXPECT_TRUE(lines[2].contains(row.cause, Qt::CaseInsensitive)) << lines[2].toStdString();
     }
 }
 

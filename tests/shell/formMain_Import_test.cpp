@@ -3,6 +3,7 @@
 #include "editor/formDesk.h"
 #include "editor/formFrames.h"
 #include "editor/formNew.h"
+#include "editor/formimagebig.h"
 #include "editor/thumbnail.h"
 #include "engine/AniCursor.h"
 #include "engine/BmpCodec.h"
@@ -17,6 +18,8 @@
 #include "tests/support/ExeBuilder.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/HeapPeak.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/IcoBuilder.h"
 #include "tests/support/RecordingBusyCursor.h"
 #include "tests/support/TempFiles.h"
@@ -32,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <functional>
@@ -225,7 +229,11 @@ TEST_F(ImportTest, PicturesAndExecutablesAreReadUnderTheBusyCursor)
     EXPECT_FALSE(busyWhileAsked);
     EXPECT_GT(cursor.Shown, 0);
     EXPECT_FALSE(cursor.Busy);
-    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{QStringLiteral("Invalid bmp file!")});
+    // The message names the file, and what is wrong with it follows.
+    const QStringList warnings = m_dialogs.Texts(Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("Invalid bmp file!\nThe file " + bmp + " cannot be read.\nNot a valid bitmap file: "))
+        << warnings[0].toStdString();
 
     cursor.Shown = 0;
     busyWhileAsked = true;
@@ -243,6 +251,99 @@ TEST_F(ImportTest, PicturesAndExecutablesAreReadUnderTheBusyCursor)
     EXPECT_FALSE(cursor.Busy);
 }
 
+// A picture in a file far larger than it (900 MB, sparse), PNG, JPEG or GIF (through the frame
+// picker), opens at what the picture costs; one whose image data claims the file is refused as
+// soon as that data fails, with a message that names the file and says what is wrong with it,
+// and leaves no window behind.
+TEST_F(ImportTest, APictureInAFileFarLargerThanItCostsWhatThePictureCosts)
+{
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    const struct {
+        const char* name;
+        QByteArray head;
+    } rows[] = {
+        {"gap.png", glimt::test::SmallPng()},
+        {"gap.jpg", glimt::test::SmallJpeg()},
+        {"gap.gif", glimt::test::SmallGif()},
+        {"claims.png", glimt::test::PngHeadClaimingTheFile(fileBytes)},
+    };
+    glimt::test::HeapPeak heap;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString file = m_files.Path(QString::fromLatin1(r.name));
+        ASSERT_TRUE(glimt::test::WriteExtended(file, r.head, fileBytes));
+        AnswerNewImage(true, 2, 2, 32);
+        if (file.endsWith(QStringLiteral(".gif")))
+            AnswerFrames({0});
+        heap.Start();
+        EXPECT_TRUE(m_main->OpenDocumentFile(file));
+        if (glimt::test::HeapPeak::Available()) {
+            EXPECT_LT(heap.Peak(), std::size_t(16) << 20);
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(m_main->DeskCount(), 3);
+    for (int slot = 1; slot <= 3; ++slot) {
+        const TmyPixel p = Image0(m_main->Desk(slot)).Pixel(1, 1);
+        EXPECT_GT(p.R, 200) << slot;
+        EXPECT_LT(p.G, 50) << slot;
+    }
+    EXPECT_EQ(m_dialogs.Texts(Kind::Warning),
+              QStringList{"Invalid png file!\nThe file " + m_files.Path(QStringLiteral("claims.png"))
+                          + " cannot be read.\nNot a valid PNG file: IDAT: unknown compression method"});
+}
+
+// Records what `done` says the moment `watched` is shown.
+class ShowProbe : public QObject {
+public:
+    ShowProbe(QWidget* watched, std::function<bool()> done) : m_done(std::move(done)) { watched->installEventFilter(this); }
+    bool Seen = false;
+    bool DoneWhenShown = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !Seen) {
+            Seen = true;
+            DoneWhenShown = m_done();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> m_done;
+};
+
+// An import holds the window while it reads the picture: what the window had to do before
+// (among it, painting where the new-image dialog stood) is done first, not left waiting behind
+// the reading. The image-too-big question, asked once the picture's size is read, shows when.
+TEST_F(ImportTest, WorkWaitingWhenAnImportStartsIsDoneBeforeThePictureIsRead)
+{
+    Options().ClipboardAction = 2;
+    const QString png = m_files.Write(QStringLiteral("big.png"), glimt::EncodePng(TmyImage(40, 60)));
+    bool pendingDone = false;
+    m_modals.Then([this] { return m_main->NewImageDialog(); },
+                  [&](QWidget* w) {
+                      auto* dialog = static_cast<TfrmNewImage*>(w);
+                      dialog->NewWidth = 16;
+                      dialog->NewHeight = 16;
+                      dialog->NewDepth = 32;
+                      dialog->btnOK->click();
+                      // Posted once the dialog has closed: what the window finds waiting.
+                      QTimer::singleShot(0, [&] { pendingDone = true; });
+                  });
+    ASSERT_NE(m_main->ImageBigDialog(), nullptr);
+    m_prompts.SetDialogs(m_main->ChangePalDialog(), m_main->ImageBigDialog());
+    ShowProbe question(m_main->ImageBigDialog(), [&] { return pendingDone; });
+    m_modals.Then([this] { return m_main->ImageBigDialog(); },
+                  [](QWidget* w) { static_cast<TfrmImageBig*>(w)->OKButton->click(); });
+    EXPECT_TRUE(m_main->OpenDocumentFile(png));
+    ASSERT_TRUE(question.Seen);
+    EXPECT_TRUE(question.DoneWhenShown);
+    ASSERT_EQ(m_main->DeskCount(), 1);
+    EXPECT_EQ(Image0(m_main->Desk(1)).Width(), 16);
+}
+
 TEST_F(ImportTest, ImportingSeveralPicturesAsksForEachAndCancelOrDamageLeavesNoWindow)
 {
     const QString a = m_files.Write(QStringLiteral("a.png"), glimt::EncodePng(Picture3x2()));
@@ -258,7 +359,9 @@ TEST_F(ImportTest, ImportingSeveralPicturesAsksForEachAndCancelOrDamageLeavesNoW
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A damaged picture and a cancelled question cost no window and do not stop the list.
-    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{QStringLiteral("Invalid png file!")});
+    const QStringList warnings = m_dialogs.Texts(Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("Invalid png file!\nThe file " + damaged + " cannot be read.\n")) << warnings[0].toStdString();
     ASSERT_EQ(m_main->DeskCount(), 2);
     EXPECT_EQ(Image0(m_main->Desk(1)).Width(), 3);
     EXPECT_EQ(Image0(m_main->Desk(2)).Width(), 16);
@@ -311,6 +414,8 @@ TEST_F(ImportTest, AGifOpensTheChosenFramesAndNeverLeavesAnEmptyWindow)
     EXPECT_EQ(m_dialogs.BoxCount(), 0);
 }
 
+// A damaged GIF is said to be so, with its name and what is wrong with it, and the picker does
+// not open.
 TEST_F(ImportTest, ADamagedGifWarnsWithoutOpeningThePicker)
 {
     const QString gif = m_files.Write(QStringLiteral("bad.gif"), QByteArray("GIF89a\x03\x00\x02\x00", 10));
@@ -318,7 +423,10 @@ TEST_F(ImportTest, ADamagedGifWarnsWithoutOpeningThePicker)
     EXPECT_TRUE(m_main->OpenDocumentFile(gif));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(m_main->DeskCount(), 0);
-    EXPECT_EQ(m_dialogs.Texts(Kind::Warning), QStringList{QStringLiteral("Invalid gif file!")});
+    const QStringList warnings = m_dialogs.Texts(Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("Invalid gif file!\nThe file " + gif + " cannot be read.\nNot a valid GIF file: "))
+        << warnings[0].toStdString();
 }
 
 TEST_F(ImportTest, ExportWritesTheChosenFormatAndRefusesOtherExtensions)

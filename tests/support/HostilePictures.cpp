@@ -3,6 +3,9 @@
 #include "engine/ByteReader.h"
 #include "engine/GifCodec.h"
 #include "engine/JpegCodec.h"
+#include "engine/PngCodec.h"
+
+#include <QFile>
 
 #include <zlib.h>
 
@@ -101,6 +104,53 @@ QByteArray PngOfZeros(int width, int height)
     deflateEnd(&z);
     AppendPngChunk(png, "IDAT", stream);
     AppendPngChunk(png, "IEND", {});
+    return png;
+}
+
+} // namespace glimt::test
+
+namespace glimt::test {
+
+bool WriteExtended(const QString& path, const QByteArray& bytes, qint64 size)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.resize(size);
+}
+
+namespace {
+
+TmyImage Red2x2()
+{
+    TmyImage picture(2, 2);
+    picture.Fill(TmyPixel::CreateRGBA(255, 0, 0, 255));
+    return picture;
+}
+
+} // namespace
+
+QByteArray SmallPng()
+{
+    return EncodePng(Red2x2());
+}
+
+QByteArray SmallJpeg()
+{
+    return EncodeJpeg(Red2x2());
+}
+
+QByteArray SmallGif()
+{
+    return EncodeGif(2, 2, std::vector<std::uint8_t>(4, 0), {TmyPixel::CreateRGBA(255, 0, 0, 255)}, -1);
+}
+
+QByteArray PngHeadClaimingTheFile(qint64 fileSize)
+{
+    QByteArray png = SmallPng();
+    png.truncate(8 + 25); // the signature and the header chunk
+    // The chunk's length, type, data and checksum end where the file ends.
+    const qint64 length = fileSize - png.size() - 12;
+    PutBigEndian(png, std::uint32_t(length));
+    png.append("IDAT", 4);
     return png;
 }
 

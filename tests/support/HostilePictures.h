@@ -2,6 +2,7 @@
 // Small picture files that claim huge pictures, as damaged and hostile files do. Tests and
 // benchmarks of the readers and the import use them.
 #include <QByteArray>
+#include <QString>
 
 namespace glimt::test {
 
@@ -23,5 +24,21 @@ QByteArray PngOfZeros(int width, int height);
 
 // A 106-byte RLE4 bitmap declaring 10623 x 16384 whose runs stop before the end-of-bitmap.
 QByteArray TruncatedRle4Bitmap();
+
+// Writes `bytes` to `path` and extends the file with a gap of zeros to `size` bytes in all, as
+// `truncate` does: the file system stores no data for the gap (the file is sparse), so a file
+// of hundreds of megabytes costs no disk. False when the file cannot be written.
+bool WriteExtended(const QString& path, const QByteArray& bytes, qint64 size);
+
+// Small complete pictures of 2 x 2 red pixels, for files that hold far more than their picture.
+QByteArray SmallPng();
+QByteArray SmallJpeg();
+QByteArray SmallGif();
+
+// The head of a 2 x 2 PNG whose only image-data chunk (IDAT) claims every byte up to `fileSize`
+// (its checksum the file's last four bytes):
+// written with WriteExtended to that size, its compressed stream is the gap's zeros, which fail
+// as a stream in their first two bytes.
+QByteArray PngHeadClaimingTheFile(qint64 fileSize);
 
 } // namespace glimt::test
