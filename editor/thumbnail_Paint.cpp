@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <QToolTip>
 
@@ -157,6 +159,15 @@ void TThumbail::paintEvent(QPaintEvent* event)
         }
         PaintItem(p, item, box);
     }
+    if (hasFocus()) {
+        // Drawn as the style draws any control's focus (some styles only once a key has
+        // moved the focus), so that a Tab into the view never lands on an unmarked stop.
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = viewport()->rect().adjusted(1, 1, -1, -1);
+        frame.backgroundColor = ground;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
+    }
     DropPictures(first, last);
     if (unread && !m_paintQueued) {
         m_paintQueued = true;
@@ -206,6 +217,18 @@ void TThumbail::PaintItem(QPainter& p, const TThumbnailItem& item, const QRect& 
         p.drawImage(QRect(x + 5, y + 5, fit.width(), fit.height()), item.Bitmap);
     }
     p.restore();
+}
+
+void TThumbail::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TThumbail::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 bool TThumbail::viewportEvent(QEvent* event)

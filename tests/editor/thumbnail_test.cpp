@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QToolTip>
 #include <QMouseEvent>
 #include <QFile>
@@ -819,4 +820,34 @@ TEST(TThumbail, CaptionsReadUnderLightAndDarkPalettes)
             EXPECT_GE(best, 3.0);
         }
     }
+}
+
+// A Tab into the view shows where the keyboard went: a focus frame along its edge, gone with
+// the focus.
+TEST(TThumbail, TheViewHoldingTheKeyboardIsMarked)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* view = new TThumbail(&window);
+    view->SetThumbnailSize(100);
+    view->setGeometry(0, 30, 300, 200);
+    view->AddItem();
+    window.resize(300, 230);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return before->hasFocus(); }));
+    const QImage unfocused = view->viewport()->grab().toImage();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return view->hasFocus(); }));
+    const QImage focused = view->viewport()->grab().toImage();
+    int marked = 0;
+    for (int x = 0; x < focused.width(); ++x)
+        for (const int y : {1, 2, focused.height() - 3, focused.height() - 2})
+            marked += focused.pixel(x, y) != unfocused.pixel(x, y);
+    EXPECT_GT(marked, focused.width());
+    before->setFocus();
+    ASSERT_TRUE(glimt::test::WaitFor([&] { return before->hasFocus(); }));
+    EXPECT_EQ(view->viewport()->grab().toImage(), unfocused);
 }
