@@ -1,5 +1,6 @@
 #include "engine/JpegCodec.h"
 
+#include "engine/CodecSource.h"
 #include "engine/Errors.h"
 #include "engine/PictureLimits.h"
 #include "engine/SafeFile.h"
@@ -89,7 +90,7 @@ struct SourceReader {
     // only C++ code the reader runs: nothing thrown crosses libjpeg.
     bool Next(const std::uint8_t*& bytes, std::size_t& n) noexcept
     {
-        try {
+        return glimt::ReadForCodec(failure, readFailed, [&] {
             n = std::size_t(std::min({Window, end - std::min(pos, end), readLeft}));
             bytes = n ? source->View(pos, n) : nullptr;
             if (!bytes)
@@ -97,13 +98,7 @@ struct SourceReader {
             pos += n;
             readLeft -= n;
             return true;
-        } catch (const std::exception& e) {
-            std::snprintf(failure, sizeof failure, "%s", e.what());
-        } catch (...) {
-            std::snprintf(failure, sizeof failure, "the file cannot be read");
-        }
-        readFailed = true;
-        return false;
+        });
     }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/PngCodec.h"
 
+#include "engine/CodecSource.h"
 #include "engine/Errors.h"
 #include "engine/SafeFile.h"
 
@@ -82,7 +83,7 @@ struct SourceInput {
 
     bool Take(png_bytep out, png_size_t length) noexcept
     {
-        try {
+        return glimt::ReadForCodec(failure, readFailed, [&] {
             if (length > budget - std::min(pos, budget)) {
                 std::snprintf(failure, sizeof failure, "the file runs on past the %llu bytes its picture can take",
                               static_cast<unsigned long long>(budget));
@@ -96,13 +97,7 @@ struct SourceInput {
             std::memcpy(out, bytes, length);
             pos += length;
             return true;
-        } catch (const std::exception& e) {
-            std::snprintf(failure, sizeof failure, "%s", e.what());
-        } catch (...) {
-            std::snprintf(failure, sizeof failure, "the file cannot be read");
-        }
-        readFailed = true;
-        return false;
+        });
     }
 };
 
