@@ -114,6 +114,44 @@ TEST(PictureThumbnail, LargePngCostsAFewRows)
     EXPECT_EQ(fullWidth, 2048);
 }
 
+// A large bitmap's tile costs a row of it and the sums of the reduction, not the picture nor
+// the file: its rows are resampled as they are read, and a 32-bit one is looked through for
+// alpha first, a row at a time. 1024 x 1024 at 32 bits is 4 MB of pixels and as many bytes of
+// file.
+TEST(PictureThumbnail, LargeBitmapCostsARow)
+{
+    if (!glimt::test::HeapPeak::Available())
+        GTEST_SKIP() << "heap peaks are measured in sanitizer builds";
+    QTemporaryDir dir;
+    TmyImage halves = Halves(1024, 1024);
+    halves.Pixel(1023, 0).A = 0; // alpha in one pixel: a 32-bit bitmap keeps its alpha
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool alpha;
+    } rows[] = {
+        {"24 bits", glimt::EncodeBmp(halves, 24), false},
+        {"32 bits with alpha", glimt::EncodeBmp(halves, 32), true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.filePath(QStringLiteral("large.bmp"));
+        glimt::WriteFileAtomically(path, r.bytes);
+        glimt::test::HeapPeak heap;
+        heap.Start();
+        int fullWidth = 0, fullHeight = 0;
+        const QImage picture = glimt::ReadPictureThumbnail(path, 128, fullWidth, fullHeight);
+        EXPECT_LT(heap.Peak(), std::size_t(3) << 20);
+        ASSERT_EQ(picture.size(), QSize(128, 128));
+        EXPECT_EQ(QSize(fullWidth, fullHeight), QSize(1024, 1024));
+        EXPECT_TRUE(Near(picture.pixel(0, 127), Red));
+        EXPECT_TRUE(Near(picture.pixel(127, 127), Blue));
+        // The top-right pixel averages the one transparent pixel with opaque ones.
+        EXPECT_EQ(qAlpha(picture.pixel(127, 0)) < 255, r.alpha);
+        EXPECT_GT(qAlpha(picture.pixel(127, 0)), 200);
+    }
+}
+
 // The DCT scales a JPEG for a tile by the ratio of the picture's longer side to the tile's: by
 // 8 from 8 on, by 4 above 4, by 2 from 2 on.
 TEST(PictureThumbnail, AJpegIsDecodedAtTheScaleOfItsRatioToTheTile)
@@ -143,7 +181,8 @@ TEST(PictureThumbnail, AJpegIsDecodedAtTheScaleOfItsRatioToTheTile)
 
 // A tile of a picture in a file far larger than it (a 2 x 2 picture followed by a gap to
 // 900 MB, as `truncate` makes one) costs what the picture costs, and so does one whose image
-// data claims the gap, which is found damaged in its first bytes.
+// data claims the gap (a PNG's image data, a bitmap's run-length stream without an end), which
+// is found damaged in its first bytes.
 TEST(PictureThumbnail, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
 {
     QTemporaryDir dir;
@@ -156,7 +195,9 @@ TEST(PictureThumbnail, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
         {"gap.png", glimt::test::SmallPng(), true},
         {"gap.jpg", glimt::test::SmallJpeg(), true},
         {"gap.gif", glimt::test::SmallGif(), true},
+        {"gap.bmp", glimt::test::SmallBmp(), true},
         {"claims.png", glimt::test::PngHeadClaimingTheFile(fileBytes), false},
+        {"endless.bmp", glimt::test::Rle8BitmapWithoutEnd(), false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
