@@ -8,6 +8,7 @@
 #include "engine/PngCodec.h"
 #include "engine/SafeFile.h"
 #include "engine/TypeCheck.h"
+#include "engine/myadjustments.h"
 #include "engine/myimport_Stream.h"
 
 #include <algorithm>
@@ -37,20 +38,23 @@ QSize ReadSize(const QSize& size, int side)
 }
 
 // A bitmap's rows taken as an import takes them (a 32-bit bitmap whose alpha bytes are all 0
-// is opaque) and resampled as they are read, so that a large bitmap is never held whole; a
-// bitmap no larger than the tile is kept as it is.
+// is opaque) and reduced to the size the tile reads it at. Up to MostWholeBytes of pixels the
+// picture is held whole and then reduced, which is faster; a larger one is resampled as its
+// rows are read, so that a tile never holds more.
 class BmpTileRows final : public BmpRowSink {
 public:
+    static constexpr std::int64_t MostWholeBytes = std::int64_t(16) << 20;
+
     explicit BmpTileRows(int side) : m_side(side) {}
     void Begin(const BmpInfo& info, bool anyAlpha) override
     {
         m_size = QSize(info.Width, info.Height);
+        m_read = ReadSize(m_size, m_side);
         m_opaque = !(info.BitCount == 32 && anyAlpha);
-        const QSize read = ReadSize(m_size, m_side);
-        if (read == m_size)
+        if (m_read == m_size || std::int64_t(info.Width) * info.Height * 4 <= MostWholeBytes)
             m_whole.SetSizeForOverwrite(info.Height, info.Width);
         else
-            m_reduced = std::make_unique<StreamResampler>(info.Width, info.Height, read.width(), read.height());
+            m_reduced = std::make_unique<StreamResampler>(info.Width, info.Height, m_read.width(), m_read.height());
     }
     void Row(int y, TmyPixel* pixels) override
     {
@@ -63,11 +67,20 @@ public:
         else
             std::copy(pixels, pixels + width, m_whole.Row(y));
     }
-    TilePicture Result() const { return {m_reduced ? m_reduced->Result() : m_whole, m_size}; }
+    TilePicture Result() const
+    {
+        if (m_reduced)
+            return {m_reduced->Result(), m_size};
+        if (m_read == m_size)
+            return {m_whole, m_size};
+        TmyImage reduced(m_read.height(), m_read.width());
+        TmyAdjustments::ResampleArea(m_whole, reduced);
+        return {std::move(reduced), m_size};
+    }
 
 private:
     int m_side;
-    QSize m_size;
+    QSize m_size, m_read;
     bool m_opaque = true;
     TmyImage m_whole;
     std::unique_ptr<StreamResampler> m_reduced;

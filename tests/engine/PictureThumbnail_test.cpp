@@ -1,6 +1,7 @@
 #include "engine/PictureThumbnail.h"
 
 #include "engine/BmpCodec.h"
+#include "engine/ByteReader.h"
 #include "engine/GifCodec.h"
 #include "engine/JpegCodec.h"
 #include "engine/PngCodec.h"
@@ -114,40 +115,67 @@ TEST(PictureThumbnail, LargePngCostsAFewRows)
     EXPECT_EQ(fullWidth, 2048);
 }
 
+namespace {
+
+// A bitmap file of width x height (> 1) in quadrants: red and blue above, green and grey below,
+// opaque but for the top-right pixel, whose alpha is 0 (kept only at 32 bits). Built a row at
+// a time, bottom-up as bitmaps are stored.
+QByteArray Quadrants(int width, int height, int bits)
+{
+    const int bytesPerPixel = bits / 8, stride = (width * bytesPerPixel + 3) / 4 * 4;
+    glimt::ByteWriter w;
+    w.U8('B'), w.U8('M'), w.U32(std::uint32_t(54 + stride * height)), w.U32(0), w.U32(54);
+    w.U32(40), w.I32(width), w.I32(height), w.U16(1), w.U16(std::uint16_t(bits)), w.U32(0), w.U32(0), w.I32(0), w.I32(0),
+        w.U32(0), w.U32(0);
+    const auto row = [&](const TmyPixel& left, const TmyPixel& right) {
+        QByteArray bytes(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            const TmyPixel& p = x < width / 2 ? left : right;
+            char* at = bytes.data() + x * bytesPerPixel;
+            at[0] = char(p.B), at[1] = char(p.G), at[2] = char(p.R);
+            if (bits == 32)
+                at[3] = char(p.A);
+        }
+        return bytes;
+    };
+    const TmyPixel green = TmyPixel::CreateRGBA(0, 255, 0, 255), grey = TmyPixel::CreateRGBA(99, 99, 99, 255);
+    const QByteArray above = row(Red, Blue), below = row(green, grey);
+    QByteArray bytes = w.Bytes();
+    bytes.reserve(54 + qsizetype(stride) * height);
+    for (int y = height - 1; y >= 0; --y)
+        bytes.append(y < height / 2 ? above : below);
+    if (bits == 32)
+        bytes[bytes.size() - stride + (width - 1) * 4 + 3] = 0;
+    return bytes;
+}
+
+} // namespace
+
 // A large bitmap's tile costs a row of it and the sums of the reduction, not the picture nor
 // the file: its rows are resampled as they are read, and a 32-bit one is looked through for
-// alpha first, a row at a time. 1024 x 1024 at 32 bits is 4 MB of pixels and as many bytes of
-// file.
+// alpha first, a row at a time. 2400 x 1800 is 17 MB of pixels.
 TEST(PictureThumbnail, LargeBitmapCostsARow)
 {
     if (!glimt::test::HeapPeak::Available())
         GTEST_SKIP() << "heap peaks are measured in sanitizer builds";
     QTemporaryDir dir;
-    TmyImage halves = Halves(1024, 1024);
-    halves.Pixel(1023, 0).A = 0; // alpha in one pixel: a 32-bit bitmap keeps its alpha
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool alpha;
-    } rows[] = {
-        {"24 bits", glimt::EncodeBmp(halves, 24), false},
-        {"32 bits with alpha", glimt::EncodeBmp(halves, 32), true},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
+    for (int bits : {24, 32}) {
+        SCOPED_TRACE(bits);
         const QString path = dir.filePath(QStringLiteral("large.bmp"));
-        glimt::WriteFileAtomically(path, r.bytes);
+        glimt::WriteFileAtomically(path, Quadrants(2400, 1800, bits));
         glimt::test::HeapPeak heap;
         heap.Start();
         int fullWidth = 0, fullHeight = 0;
         const QImage picture = glimt::ReadPictureThumbnail(path, 128, fullWidth, fullHeight);
         EXPECT_LT(heap.Peak(), std::size_t(3) << 20);
-        ASSERT_EQ(picture.size(), QSize(128, 128));
-        EXPECT_EQ(QSize(fullWidth, fullHeight), QSize(1024, 1024));
-        EXPECT_TRUE(Near(picture.pixel(0, 127), Red));
-        EXPECT_TRUE(Near(picture.pixel(127, 127), Blue));
+        ASSERT_EQ(picture.size(), QSize(128, 96));
+        EXPECT_EQ(QSize(fullWidth, fullHeight), QSize(2400, 1800));
+        EXPECT_TRUE(Near(picture.pixel(0, 0), Red));
+        EXPECT_TRUE(Near(picture.pixel(126, 1), Blue));
+        EXPECT_TRUE(Near(picture.pixel(0, 95), TmyPixel::CreateRGBA(0, 255, 0, 255)));
+        EXPECT_TRUE(Near(picture.pixel(127, 95), TmyPixel::CreateRGBA(99, 99, 99, 255)));
         // The top-right pixel averages the one transparent pixel with opaque ones.
-        EXPECT_EQ(qAlpha(picture.pixel(127, 0)) < 255, r.alpha);
+        EXPECT_EQ(qAlpha(picture.pixel(127, 0)) < 255, bits == 32);
         EXPECT_GT(qAlpha(picture.pixel(127, 0)), 200);
     }
 }
