@@ -67,8 +67,8 @@ public:
 };
 
 // Decodes the bitmap into the sink, reading the source as DecodeBmp does; besides what the sink
-// keeps it costs a row. Every check is made before the sink hears of the picture; throws as
-// DecodeBmp does.
+// keeps it costs a row. Every check is made before the sink hears of the picture, so only a
+// read of the source that fails midway throws after some rows reached it.
 void DecodeBmpRows(ByteSource& source, BmpRowSink& sink);
 
 // Encodes the image as an uncompressed bottom-up bitmap with a 40-byte header: 32 bits writes

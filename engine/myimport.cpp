@@ -245,10 +245,11 @@ void TmyImport::SquareCanvasSize(int width, int height, int& side, int canvasWid
 
 namespace {
 
-// The road of the bitmap, JPEG and PNG importers, under the busy cursor: the file is read where its
-// parts lie (glimt::FileSource), no further than the picture needs, so that a file far larger
-// than its picture costs what the picture costs; `readSize` reads the picture's size, the
-// placement is planned from it, and `place` decodes what the placement keeps and places it.
+// The road of the bitmap, JPEG and PNG importers, under the busy cursor: the file is read
+// where its parts lie (glimt::FileSource), no further than the picture needs, so that a file
+// far larger than its picture costs what the picture costs; `readSize` reads the picture's
+// size, the placement is planned from it, and `place` decodes what the placement keeps and
+// places it.
 // Every failure becomes false, said in `failure`.
 template <class ReadSize, class PlaceRead>
 bool ImportFile(const QString& fileName, const char* format, TmyImagePal& image, int targetHeight, int targetWidth,
