@@ -289,9 +289,10 @@ BENCHMARK_CAPTURE(LargeResampleOnly, opaque_16384_to_48, false)->Unit(benchmark:
 BENCHMARK_CAPTURE(LargeResampleOnly, alpha_16384_to_48, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Pictures in files far larger than they need (900 MB, sparse: the gap costs no disk): a 2 x 2
-// PNG, JPEG and GIF followed by the gap, and a 2 x 2 PNG whose image data claims the gap. The
-// explorer's tile reads each, and the import places each into a 48 x 48 image (the last one
-// fails). Each should cost what its picture costs: the time, and the most resident memory the
+// PNG, JPEG, GIF and bitmap followed by the gap, a 2 x 2 PNG whose image data claims the gap,
+// and a 2 x 2 run-length bitmap whose stream has no end (the gap's zeros read as ends of line).
+// The explorer's tile reads each, and the import places each into a 48 x 48 image (the last
+// two fail). Each should cost what its picture costs: the time, and the most resident memory the
 // read added (resident_MiB).
 constexpr qint64 SparseBytes = qint64(900) << 20;
 
@@ -300,10 +301,12 @@ QString SparsePicture(const char* name)
     const QString path = File(name);
     if (QFileInfo::exists(path))
         return path;
-    const QByteArray bytes = path.endsWith("claims.png") ? glimt::test::PngHeadClaimingTheFile(SparseBytes)
-                             : path.endsWith(".png")     ? glimt::test::SmallPng()
-                             : path.endsWith(".jpg")     ? glimt::test::SmallJpeg()
-                                                         : glimt::test::SmallGif();
+    const QByteArray bytes = path.endsWith("claims.png")    ? glimt::test::PngHeadClaimingTheFile(SparseBytes)
+                             : path.endsWith("endless.bmp") ? glimt::test::Rle8BitmapWithoutEnd()
+                             : path.endsWith(".png")        ? glimt::test::SmallPng()
+                             : path.endsWith(".jpg")        ? glimt::test::SmallJpeg()
+                             : path.endsWith(".bmp")        ? glimt::test::SmallBmp()
+                                                            : glimt::test::SmallGif();
     if (!glimt::test::WriteExtended(path, bytes, SparseBytes))
         std::abort();
     return path;
@@ -324,7 +327,9 @@ void SparseTile(benchmark::State& state, const char* name, bool readable)
 BENCHMARK_CAPTURE(SparseTile, png, "sparse.png", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseTile, jpeg, "sparse.jpg", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseTile, gif, "sparse.gif", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseTile, bmp, "sparse.bmp", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseTile, png_data_claims_the_gap, "sparse-claims.png", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseTile, bmp_stream_without_end, "sparse-endless.bmp", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void SparseImport(benchmark::State& state, const char* name, bool readable)
 {
@@ -334,6 +339,7 @@ void SparseImport(benchmark::State& state, const char* name, bool readable)
         TmyImagePal image(48, 48, 32);
         const bool ok = path.endsWith(".png")   ? TmyImport::ImportPng(path, image, 48, 48, false)
                         : path.endsWith(".jpg") ? TmyImport::ImportJpeg(path, image, 48, 48, false)
+                        : path.endsWith(".bmp") ? TmyImport::ImportBmp(path, image, 48, 48, false)
                                                 : TmyImport::ImportGif(image, path, false);
         if (ok != readable)
             std::abort();
@@ -345,7 +351,9 @@ void SparseImport(benchmark::State& state, const char* name, bool readable)
 BENCHMARK_CAPTURE(SparseImport, png, "sparse.png", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseImport, jpeg, "sparse.jpg", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseImport, gif, "sparse.gif", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseImport, bmp, "sparse.bmp", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseImport, png_data_claims_the_gap, "sparse-claims.png", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseImport, bmp_stream_without_end, "sparse-endless.bmp", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

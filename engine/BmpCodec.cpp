@@ -3,6 +3,7 @@
 #include "engine/ByteReader.h"
 #include "engine/Errors.h"
 #include "engine/PictureLimits.h"
+#include "engine/SafeFile.h"
 
 #include <algorithm>
 #include <array>
@@ -140,45 +141,96 @@ void CheckFormat(const Header& h)
     CheckPictureSize(h.width, h.height, "bitmap");
 }
 
-std::vector<TmyPixel> ReadPalette(ByteReader& r, const Header& h)
+std::vector<TmyPixel> ReadPalette(ByteSource& source, const Header& h)
 {
     const std::uint32_t maxEntries = 1u << h.bitCount;
     const std::uint64_t claimed = h.colorsUsed ? h.colorsUsed : maxEntries;
     const int entrySize = h.core ? 3 : 4;
-    if (!r.InRange(h.paletteOffset, claimed * std::uint64_t(entrySize)))
+    const std::uint64_t size = source.Size();
+    if (h.paletteOffset > size || claimed * std::uint64_t(entrySize) > size - h.paletteOffset)
         Bad("palette runs past the end of the file");
-    // Entries beyond what the depth can address are never used.
+    // Entries beyond what the depth can address are never used, nor read.
     const std::uint32_t count = std::uint32_t(std::min<std::uint64_t>(claimed, maxEntries));
     std::vector<TmyPixel> palette(count);
-    r.Seek(h.paletteOffset);
-    for (TmyPixel& p : palette) {
-        const std::uint8_t b = r.U8(), g = r.U8(), rr = r.U8();
-        if (entrySize == 4)
-            r.U8();
-        p = TmyPixel::CreateRGBA(rr, g, b, 255);
+    const std::uint8_t* p = source.View(h.paletteOffset, std::uint64_t(count) * std::uint64_t(entrySize));
+    if (!p)
+        Bad("palette runs past the end of the file");
+    for (TmyPixel& entry : palette) {
+        entry = TmyPixel::CreateRGBA(p[2], p[1], p[0], 255);
+        p += entrySize;
     }
     return palette;
 }
 
-// Where decoded rows go: the top-left keepWidth x keepHeight part of the picture (all of it
-// when that is the whole), or nowhere when the data is only being checked.
-class PixelSink {
+// Where decoded rows go, asked for by row in file order (a row more than once while a
+// run-length stream fills it, and never a row above one asked for before).
+class RowTarget {
 public:
-    PixelSink(TmyImage* image, const Header& h) : m_image(image), m_h(h) {}
-    // Row `y` counted in file order; null when it lies outside the kept part.
-    TmyPixel* Row(std::int64_t y) const
+    // The columns of a row written, from column 0.
+    virtual int Width() const = 0;
+    // Row `y` counted in file order; null when nothing of it is kept.
+    virtual TmyPixel* Row(std::int64_t y) = 0;
+
+protected:
+    ~RowTarget() = default;
+};
+
+// Keeps nothing: the data is only being checked.
+class NoRows final : public RowTarget {
+public:
+    int Width() const override { return 0; }
+    TmyPixel* Row(std::int64_t) override { return nullptr; }
+};
+
+// The top-left part of the picture that `image` measures (all of it when that is the whole).
+// Pixels a run-length stream skips keep the image's own, which are cleared.
+class ImageRows final : public RowTarget {
+public:
+    ImageRows(TmyImage& image, const Header& h) : m_image(image), m_h(h) {}
+    int Width() const override { return m_image.Width(); }
+    TmyPixel* Row(std::int64_t y) override
     {
-        if (!m_image || y < 0 || y >= m_h.height)
+        if (y < 0 || y >= m_h.height)
             return nullptr;
         const std::int64_t shown = m_h.topDown ? y : m_h.height - 1 - y;
-        return shown < m_image->Height() ? m_image->Row(int(shown)) : nullptr;
+        return shown < m_image.Height() ? m_image.Row(int(shown)) : nullptr;
     }
-    // Kept columns of a row.
-    int Width() const { return m_image ? m_image->Width() : 0; }
 
 private:
-    TmyImage* m_image;
+    TmyImage& m_image;
     const Header& m_h;
+};
+
+// Whole rows, each handed to a BmpRowSink once the decoding has left it; the rows a run-length
+// stream leaves out, and the pixels it skips, are (0, 0, 0, 0).
+class SinkRows final : public RowTarget {
+public:
+    SinkRows(BmpRowSink& sink, const Header& h) : m_sink(sink), m_h(h), m_row(std::size_t(h.width)) {}
+    int Width() const override { return int(m_h.width); }
+    TmyPixel* Row(std::int64_t y) override
+    {
+        if (y < 0 || y >= m_h.height)
+            return nullptr;
+        MoveTo(y);
+        return m_row.data();
+    }
+    // Hands over the row in work and every row after it.
+    void Finish() { MoveTo(m_h.height); }
+
+private:
+    void MoveTo(std::int64_t y)
+    {
+        for (; m_current < y; ++m_current) {
+            if (m_current >= 0)
+                m_sink.Row(int(m_h.topDown ? m_current : m_h.height - 1 - m_current), m_row.data());
+            std::fill(m_row.begin(), m_row.end(), TmyPixel{});
+        }
+    }
+
+    BmpRowSink& m_sink;
+    const Header& m_h;
+    std::vector<TmyPixel> m_row;
+    std::int64_t m_current = -1; // the row in m_row, in file order
 };
 
 // The channels of a 16- or 32-bit bitmap, checked.
@@ -217,6 +269,12 @@ std::uint64_t Stride(const Header& h)
     return ((std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 31) / 32) * 4;
 }
 
+// The bytes that the first `width` pixels of a row take.
+std::uint64_t RowBytes(const Header& h, std::int64_t width)
+{
+    return (std::uint64_t(width) * std::uint64_t(h.bitCount) + 7) / 8;
+}
+
 std::uint32_t Pixel32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
@@ -229,85 +287,169 @@ TmyPixel PaletteEntry(const std::vector<TmyPixel>& palette, std::uint32_t i)
     return palette[i];
 }
 
+// A bitmap file taken apart and checked: everything but the pixels themselves.
+struct Parsed {
+    Header h;
+    std::uint32_t bitsOffset = 0;
+    std::vector<TmyPixel> palette;
+    Channels channels;
+    bool rle = false;
+};
+
+// The first `bytes` of row `y` (in file order) of an uncompressed bitmap whose rows were
+// checked to lie in the source.
+const std::uint8_t* RowData(ByteSource& source, const Parsed& p, std::int64_t y, std::uint64_t bytes)
+{
+    const std::uint8_t* row = source.View(p.bitsOffset + std::uint64_t(y) * Stride(p.h), bytes);
+    if (!row) // the file has become shorter since it was opened
+        Bad("pixel data runs past the end of the file");
+    return row;
+}
+
 // Every index of an uncompressed paletted bitmap must name an entry of its palette; checked
 // over the whole picture, so that decoding a part of it refuses what decoding all would.
-void CheckIndices(const std::uint8_t* base, const Header& h, const std::vector<TmyPixel>& palette)
+void CheckIndices(ByteSource& source, const Parsed& p)
 {
-    if (palette.size() >= (std::size_t(1) << h.bitCount))
+    const Header& h = p.h;
+    if (p.palette.size() >= (std::size_t(1) << h.bitCount))
         return;
-    const std::uint64_t stride = Stride(h);
+    const std::uint64_t bytes = RowBytes(h, h.width);
     const std::uint32_t mask = (1u << h.bitCount) - 1;
     for (std::int64_t y = 0; y < h.height; ++y) {
-        const std::uint8_t* src = base + std::uint64_t(y) * stride;
+        const std::uint8_t* src = RowData(source, p, y, bytes);
         for (std::int64_t x = 0; x < h.width; ++x) {
             const std::int64_t bitPos = x * h.bitCount;
-            if (((src[bitPos >> 3] >> (8 - h.bitCount - (bitPos & 7))) & mask) >= palette.size())
+            if (((src[bitPos >> 3] >> (8 - h.bitCount - (bitPos & 7))) & mask) >= p.palette.size())
                 Bad("palette index past the palette");
         }
     }
 }
 
-// Decodes the kept part of an uncompressed bitmap whose data was checked to lie in the file.
-// Returns whether some pixel of the whole picture has an alpha other than 0.
-bool DecodeUncompressed(const std::uint8_t* base, const Header& h, const std::vector<TmyPixel>& palette,
-                        const Channels& ch, const PixelSink& sink)
+// The first `w` pixels of a row of an uncompressed bitmap.
+void DecodeRow(const std::uint8_t* src, const Parsed& p, TmyPixel* dst, int w)
 {
-    const std::uint64_t stride = Stride(h);
-    const int w = sink.Width();
-    for (std::int64_t y = 0; y < h.height; ++y) {
-        TmyPixel* dst = sink.Row(y);
-        if (!dst)
-            continue;
-        const std::uint8_t* src = base + std::uint64_t(y) * stride;
-        for (int x = 0; x < w; ++x) {
-            switch (h.bitCount) {
-            case 1:
-            case 2:
-            case 4:
-            case 8: {
-                const int bitPos = x * h.bitCount;
-                const int shift = 8 - h.bitCount - (bitPos & 7);
-                dst[x] = PaletteEntry(palette, (src[bitPos >> 3] >> shift) & ((1u << h.bitCount) - 1));
-                break;
-            }
-            case 16: {
-                const std::uint32_t v = std::uint32_t(src[2 * x]) | (std::uint32_t(src[2 * x + 1]) << 8);
-                dst[x] = TmyPixel::CreateRGBA(ch.red.Get(v), ch.green.Get(v), ch.blue.Get(v), 255);
-                break;
-            }
-            case 24: dst[x] = TmyPixel::CreateRGBA(src[3 * x + 2], src[3 * x + 1], src[3 * x], 255); break;
-            case 32: {
-                const std::uint32_t v = Pixel32(src + 4 * x);
-                dst[x] = TmyPixel::CreateRGBA(ch.red.Get(v), ch.green.Get(v), ch.blue.Get(v), ch.alpha.Get(v));
-                break;
-            }
-            }
+    const Header& h = p.h;
+    const Channels& ch = p.channels;
+    for (int x = 0; x < w; ++x) {
+        switch (h.bitCount) {
+        case 1:
+        case 2:
+        case 4:
+        case 8: {
+            const int bitPos = x * h.bitCount;
+            const int shift = 8 - h.bitCount - (bitPos & 7);
+            dst[x] = PaletteEntry(p.palette, (src[bitPos >> 3] >> shift) & ((1u << h.bitCount) - 1));
+            break;
+        }
+        case 16: {
+            const std::uint32_t v = std::uint32_t(src[2 * x]) | (std::uint32_t(src[2 * x + 1]) << 8);
+            dst[x] = TmyPixel::CreateRGBA(ch.red.Get(v), ch.green.Get(v), ch.blue.Get(v), 255);
+            break;
+        }
+        case 24: dst[x] = TmyPixel::CreateRGBA(src[3 * x + 2], src[3 * x + 1], src[3 * x], 255); break;
+        case 32: {
+            const std::uint32_t v = Pixel32(src + 4 * x);
+            dst[x] = TmyPixel::CreateRGBA(ch.red.Get(v), ch.green.Get(v), ch.blue.Get(v), ch.alpha.Get(v));
+            break;
+        }
         }
     }
-    if (h.bitCount != 32 || !ch.alpha.mask)
+}
+
+// Decodes the rows of an uncompressed bitmap that the target keeps; only those are read, and
+// of each only the columns kept.
+void DecodeUncompressed(ByteSource& source, const Parsed& p, RowTarget& target)
+{
+    const int w = target.Width();
+    const std::uint64_t bytes = RowBytes(p.h, w);
+    for (std::int64_t y = 0; y < p.h.height; ++y)
+        if (TmyPixel* dst = target.Row(y))
+            DecodeRow(RowData(source, p, y, bytes), p, dst, w);
+}
+
+// Whether some pixel of the whole picture has an alpha other than 0: the alpha rule of the
+// import looks at the whole picture, kept part or not.
+bool AnyAlpha(ByteSource& source, const Parsed& p)
+{
+    const Header& h = p.h;
+    if (p.rle || h.bitCount != 32 || !p.channels.alpha.mask)
         return false;
-    // The alpha rule of the import looks at the whole picture, kept part or not.
+    const std::uint64_t bytes = RowBytes(h, h.width);
     for (std::int64_t y = 0; y < h.height; ++y) {
-        const std::uint8_t* src = base + std::uint64_t(y) * stride;
+        const std::uint8_t* src = RowData(source, p, y, bytes);
         for (std::int64_t x = 0; x < h.width; ++x)
-            if (ch.alpha.Get(Pixel32(src + 4 * x)) != 0)
+            if (p.channels.alpha.Get(Pixel32(src + 4 * x)) != 0)
                 return true;
     }
     return false;
 }
 
-// RLE4 and RLE8: runs and literal spans that stay inside the bitmap; anything reaching past
-// a row's end, past the last row or past the data refuses the file. The walk costs what the
-// stream holds, not what the bitmap measures, and with a sink that keeps nothing it only
-// checks, so that a stream is known to be sound before its picture is allocated.
-void DecodeRle(ByteReader& r, std::uint64_t offset, const Header& h, const std::vector<TmyPixel>& palette,
-               const PixelSink& sink)
+// Bytes of a stream read in order, a window at a time (what a read of a file takes at least),
+// with the sticky failure of ByteReader: a walk over a stream costs a window however long the
+// stream is, and never reads further than the window after its last byte.
+class StreamReader {
+public:
+    static constexpr std::uint64_t Window = FileSource::Window;
+
+    StreamReader(ByteSource& source, std::uint64_t offset) : m_source(source), m_pos(offset)
+    {
+        m_ok = offset <= source.Size();
+    }
+    bool Ok() const { return m_ok; }
+    // The next `n` bytes (and moves past them), or null when the stream ends before them.
+    const std::uint8_t* Bytes(std::uint64_t n)
+    {
+        if (!m_ok)
+            return nullptr;
+        if (!m_window || m_pos - m_windowAt > m_windowSize || n > m_windowSize - (m_pos - m_windowAt)) {
+            const std::uint64_t size = m_source.Size();
+            if (n > size - m_pos) {
+                m_ok = false;
+                return nullptr;
+            }
+            m_windowSize = std::max(n, std::min(Window, size - m_pos));
+            m_window = m_source.View(m_pos, m_windowSize);
+            m_windowAt = m_pos;
+            if (!m_window) { // the file has become shorter since it was opened
+                m_ok = false;
+                return nullptr;
+            }
+        }
+        const std::uint8_t* p = m_window + (m_pos - m_windowAt);
+        m_pos += n;
+        return p;
+    }
+    std::uint8_t U8()
+    {
+        const std::uint8_t* p = Bytes(1);
+        return p ? *p : 0;
+    }
+    void Skip(std::uint64_t n) { Bytes(n); }
+
+private:
+    ByteSource& m_source;
+    std::uint64_t m_pos;
+    bool m_ok = true;
+    const std::uint8_t* m_window = nullptr; // the bytes [m_windowAt, m_windowAt + m_windowSize)
+    std::uint64_t m_windowAt = 0;
+    std::uint64_t m_windowSize = 0;
+};
+
+// RLE4 and RLE8: runs, literal spans and moves that stay inside the bitmap; anything reaching
+// past a row's end, past the last row or past the data refuses the file. The walk costs what
+// the stream holds, not what the bitmap measures, and reads the stream up to its end of
+// bitmap and no further; with a target that keeps nothing it only checks, so that a stream is
+// known to be sound before its picture is allocated.
+void DecodeRle(ByteSource& source, const Parsed& p, RowTarget& target)
 {
-    if (!r.Seek(offset))
+    StreamReader r(source, p.bitsOffset);
+    if (!r.Ok())
         Bad("pixel data runs past the end of the file");
+    const Header& h = p.h;
+    const std::vector<TmyPixel>& palette = p.palette;
     const bool four = h.compression == BiRle4;
     const std::int64_t w = h.width, height = h.height;
-    const std::int64_t kept = sink.Width();
+    const std::int64_t kept = target.Width();
     const auto valid = [&](std::uint32_t index) { return index < palette.size(); };
     std::int64_t x = 0, y = 0;
     for (;;) {
@@ -324,7 +466,7 @@ void DecodeRle(ByteReader& r, std::uint64_t offset, const Header& h, const std::
                 Bad("palette index past the palette");
             if (inside < n)
                 Bad("run-length data runs past the bitmap");
-            if (TmyPixel* row = sink.Row(y)) {
+            if (TmyPixel* row = target.Row(y)) {
                 // A run of one pixel never uses its second index, which may be any value.
                 const TmyPixel a = palette[first], b = n >= 2 ? palette[second] : a;
                 for (std::int64_t i = 0; x + i < std::min<std::int64_t>(kept, x + n); ++i)
@@ -332,6 +474,10 @@ void DecodeRle(ByteReader& r, std::uint64_t offset, const Header& h, const std::
             }
             x += n;
         } else if (c == 0) {
+            // An end of line moves to the next row as a move down does, and as far: one past
+            // the last row at most.
+            if (y >= height)
+                Bad("run-length data runs past the bitmap");
             x = 0;
             ++y;
         } else if (c == 1) {
@@ -345,14 +491,14 @@ void DecodeRle(ByteReader& r, std::uint64_t offset, const Header& h, const std::
                 Bad("run-length delta leaves the bitmap");
         } else {
             const std::uint64_t bytes = four ? (c + 1u) / 2 : c;
-            const std::uint8_t* p = r.Bytes(bytes);
-            if (!p)
+            const std::uint8_t* span = r.Bytes(bytes);
+            if (!span)
                 Bad("run-length data is truncated");
-            TmyPixel* row = sink.Row(y);
+            TmyPixel* row = target.Row(y);
             for (int i = 0; i < c; ++i, ++x) {
                 if (x >= w || y >= height)
                     Bad("run-length data runs past the bitmap");
-                const std::uint32_t index = four ? ((i & 1) ? (p[i / 2] & 0x0F) : (p[i / 2] >> 4)) : p[i];
+                const std::uint32_t index = four ? ((i & 1) ? (span[i / 2] & 0x0F) : (span[i / 2] >> 4)) : span[i];
                 const TmyPixel pixel = PaletteEntry(palette, index);
                 if (row && x < kept)
                     row[x] = pixel;
@@ -363,20 +509,18 @@ void DecodeRle(ByteReader& r, std::uint64_t offset, const Header& h, const std::
     }
 }
 
-// A bitmap file taken apart and checked: everything but the pixels themselves.
-struct Parsed {
-    Header h;
-    std::uint32_t bitsOffset = 0;
-    std::vector<TmyPixel> palette;
-    Channels channels;
-    bool rle = false;
-};
+// The headers end within this many bytes of the file's start: a file header, the largest
+// info header and three masks.
+constexpr std::uint64_t MostHeadBytes = 14 + 124 + 12;
 
 // Checks everything the bytes allow before a picture is allocated: the headers, the palette,
 // the masks, that the rows lie inside the file, and that a run-length stream is sound.
-Parsed Parse(const std::uint8_t* data, std::size_t size)
+Parsed Parse(ByteSource& source)
 {
-    ByteReader r(data, size);
+    const std::uint64_t size = source.Size();
+    QByteArray head;
+    source.Copy(0, std::min(size, MostHeadBytes), head);
+    ByteReader r(head);
     if (r.U8() != 'B' || r.U8() != 'M')
         Bad("no BM signature");
     const std::uint32_t fileSize = r.U32();
@@ -393,32 +537,46 @@ Parsed Parse(const std::uint8_t* data, std::size_t size)
     if (h.sizeImage > size)
         Bad("the image size in the header is impossible");
     if (h.bitCount <= 8)
-        p.palette = ReadPalette(r, h);
+        p.palette = ReadPalette(source, h);
     p.rle = h.compression == BiRle4 || h.compression == BiRle8;
     if (p.rle) {
-        DecodeRle(r, p.bitsOffset, h, p.palette, PixelSink(nullptr, h));
+        NoRows check;
+        DecodeRle(source, p, check);
     } else {
-        if (!r.InRange(p.bitsOffset, Stride(h) * std::uint64_t(h.height)))
+        const std::uint64_t bytes = Stride(h) * std::uint64_t(h.height);
+        if (p.bitsOffset > size || bytes > size - p.bitsOffset)
             Bad("pixel data runs past the end of the file");
         if (h.bitCount == 16 || h.bitCount == 32)
             p.channels = ReadChannels(h);
         if (h.bitCount <= 8)
-            CheckIndices(data + p.bitsOffset, h, p.palette);
+            CheckIndices(source, p);
     }
     return p;
 }
 
+// Bytes in memory as a source, not copied.
+MemorySource InMemory(const std::uint8_t* data, std::size_t size)
+{
+    return MemorySource(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+}
+
 } // namespace
 
-BmpInfo CheckBmp(const std::uint8_t* data, std::size_t size)
+BmpInfo CheckBmp(ByteSource& source)
 {
-    const Parsed p = Parse(data, size);
+    const Parsed p = Parse(source);
     return {int(p.h.width), int(p.h.height), p.h.bitCount};
 }
 
-BmpPicture DecodeBmp(const std::uint8_t* data, std::size_t size, int keepWidth, int keepHeight)
+BmpInfo CheckBmp(const std::uint8_t* data, std::size_t size)
 {
-    const Parsed p = Parse(data, size);
+    MemorySource source = InMemory(data, size);
+    return CheckBmp(source);
+}
+
+BmpPicture DecodeBmp(ByteSource& source, int keepWidth, int keepHeight)
+{
+    const Parsed p = Parse(source);
     const Header& h = p.h;
     BmpPicture out;
     out.BitCount = h.bitCount;
@@ -432,14 +590,33 @@ BmpPicture DecodeBmp(const std::uint8_t* data, std::size_t size, int keepWidth, 
         out.Pixels.SetSize(ht, w);
     else
         out.Pixels.SetSizeForOverwrite(ht, w);
-    const PixelSink sink(&out.Pixels, h);
+    ImageRows rows(out.Pixels, h);
     if (p.rle) {
-        ByteReader r(data, size);
-        DecodeRle(r, p.bitsOffset, h, p.palette, sink);
+        DecodeRle(source, p, rows);
     } else {
-        out.AnyAlpha = DecodeUncompressed(data + p.bitsOffset, h, p.palette, p.channels, sink);
+        DecodeUncompressed(source, p, rows);
+        out.AnyAlpha = AnyAlpha(source, p);
     }
     return out;
+}
+
+BmpPicture DecodeBmp(const std::uint8_t* data, std::size_t size, int keepWidth, int keepHeight)
+{
+    MemorySource source = InMemory(data, size);
+    return DecodeBmp(source, keepWidth, keepHeight);
+}
+
+void DecodeBmpRows(ByteSource& source, BmpRowSink& sink)
+{
+    const Parsed p = Parse(source);
+    const Header& h = p.h;
+    sink.Begin({int(h.width), int(h.height), h.bitCount}, AnyAlpha(source, p));
+    SinkRows rows(sink, h);
+    if (p.rle)
+        DecodeRle(source, p, rows);
+    else
+        DecodeUncompressed(source, p, rows);
+    rows.Finish();
 }
 
 QByteArray EncodeBmp(const TmyImage& image, int bitCount)

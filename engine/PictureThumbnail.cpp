@@ -1,7 +1,6 @@
 #include "engine/PictureThumbnail.h"
 
 #include "engine/BmpCodec.h"
-#include "engine/Errors.h"
 #include "engine/GifCodec.h"
 #include "engine/GifFrames.h"
 #include "engine/JpegCodec.h"
@@ -14,14 +13,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace glimt {
 
 namespace {
-
-// A picture no format can read at a reduced size (a bitmap file) is decoded whole; beyond
-// this many bytes of pixels its tile stays empty.
-constexpr std::int64_t MaxWholeBytes = std::int64_t(256) << 20;
 
 // What a tile reads: the picture at the size it is read at, and the picture's own size.
 struct TilePicture {
@@ -41,31 +37,60 @@ QSize ReadSize(const QSize& size, int side)
     return QSize(int(std::max<std::int64_t>(1, std::int64_t(width) * side / height)), side);
 }
 
-TmyImage Reduced(TmyImage picture, const QSize& size)
-{
-    if (picture.Width() == size.width() && picture.Height() == size.height())
-        return picture;
-    TmyImage reduced(size.height(), size.width());
-    TmyAdjustments::ResampleArea(picture, reduced);
-    return reduced;
-}
+// A bitmap's rows taken as an import takes them (a 32-bit bitmap whose alpha bytes are all 0
+// is opaque) and reduced to the size the tile reads it at. Up to MostWholeBytes of pixels the
+// picture is held whole and then reduced, which is faster; a larger one is resampled as its
+// rows are read, so that a tile never holds more.
+class BmpTileRows final : public BmpRowSink {
+public:
+    static constexpr std::int64_t MostWholeBytes = std::int64_t(16) << 20;
+
+    explicit BmpTileRows(int side) : m_side(side) {}
+    void Begin(const BmpInfo& info, bool anyAlpha) override
+    {
+        m_size = QSize(info.Width, info.Height);
+        m_read = ReadSize(m_size, m_side);
+        m_opaque = !(info.BitCount == 32 && anyAlpha);
+        if (m_read == m_size || std::int64_t(info.Width) * info.Height * 4 <= MostWholeBytes)
+            m_whole.SetSizeForOverwrite(info.Height, info.Width);
+        else
+            m_reduced = std::make_unique<StreamResampler>(info.Width, info.Height, m_read.width(), m_read.height());
+    }
+    void Row(int y, TmyPixel* pixels) override
+    {
+        const int width = m_size.width();
+        if (m_opaque)
+            for (int x = 0; x < width; ++x)
+                pixels[x].A = 255;
+        if (m_reduced)
+            m_reduced->AddPixels(y, 0, 1, pixels, width);
+        else
+            std::copy(pixels, pixels + width, m_whole.Row(y));
+    }
+    TilePicture Result() const
+    {
+        if (m_reduced)
+            return {m_reduced->Result(), m_size};
+        if (m_read == m_size)
+            return {m_whole, m_size};
+        TmyImage reduced(m_read.height(), m_read.width());
+        TmyAdjustments::ResampleArea(m_whole, reduced);
+        return {std::move(reduced), m_size};
+    }
+
+private:
+    int m_side;
+    QSize m_size, m_read;
+    bool m_opaque = true;
+    TmyImage m_whole;
+    std::unique_ptr<StreamResampler> m_reduced;
+};
 
 TilePicture ReadBmp(ByteSource& source, int side)
 {
-    QByteArray bytes;
-    if (source.Size() > std::uint64_t(MaxWholeBytes) || !source.Copy(0, source.Size(), bytes))
-        throw Error(QStringLiteral("The bitmap file is too large for a tile"));
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const BmpInfo info = CheckBmp(data, std::size_t(bytes.size()));
-    if (std::int64_t(info.Width) * info.Height * 4 > MaxWholeBytes)
-        throw Error(QStringLiteral("The bitmap is too large for a tile"));
-    BmpPicture bmp = DecodeBmp(data, std::size_t(bytes.size()));
-    // As an import takes it: a 32-bit bitmap whose alpha bytes are all 0 is opaque.
-    if (!(bmp.BitCount == 32 && bmp.AnyAlpha))
-        for (std::size_t i = 0; i < bmp.Pixels.PixelCount(); ++i)
-            bmp.Pixels.Data()[i].A = 255;
-    const QSize size(bmp.Width, bmp.Height);
-    return {Reduced(std::move(bmp.Pixels), ReadSize(size, side)), size};
+    BmpTileRows rows(side);
+    DecodeBmpRows(source, rows);
+    return rows.Result();
 }
 
 // The DCT scales a JPEG down for a tile of `side` pixels by the ratio of the picture's longer

@@ -142,11 +142,6 @@ bool Catching(QString* failure, F&& body)
     return false;
 }
 
-const std::uint8_t* Bytes(const QByteArray& b)
-{
-    return reinterpret_cast<const std::uint8_t*>(b.constData());
-}
-
 } // namespace
 
 void TmyImport::BitmapToImage(const PictureBitmap& bitmap, TmyImagePal& image, int TargetHeight, int TargetWidth)
@@ -248,32 +243,13 @@ void TmyImport::SquareCanvasSize(int width, int height, int& side, int canvasWid
     side = std::min(std::max(width, height), canvasWidth);
 }
 
-bool TmyImport::ImportBmp(const QString& FileName, TmyImagePal& image, int, int, bool Square, QString* Failure)
-{
-    glimt::BusyGuard busy;
-    return Catching(Failure, [&] {
-        const QByteArray bytes = glimt::ReadWholeFile(FileName);
-        // Every fault of the file is found before the question is asked or a pixel allocated.
-        const glimt::BmpInfo info = glimt::CheckBmp(Bytes(bytes), std::size_t(bytes.size()));
-        const Planned plan = Plan(QSize(info.Width, info.Height), "bitmap", image, image.Height(), image.Width(), Square);
-        const bool crop = plan.placement == glimt::Placement::Crop;
-        glimt::BmpPicture bmp = glimt::DecodeBmp(Bytes(bytes), std::size_t(bytes.size()), crop ? plan.targetWidth : 0,
-                                                 crop ? plan.targetHeight : 0);
-        // A 32-bit bitmap whose alpha bytes are all 0 is opaque; the decoder looked at all of
-        // them, kept or not.
-        const BitmapAlpha alpha = bmp.BitCount == 32 && bmp.AnyAlpha ? BitmapAlpha::Straight : BitmapAlpha::Opaque;
-        glimt::PlacePicture({std::move(bmp.Pixels), alpha}, plan.placement, bmp.Width, bmp.Height, image, plan.targetHeight,
-                            plan.targetWidth);
-        return true;
-    });
-}
-
 namespace {
 
-// The road of the JPEG and PNG importers, under the busy cursor: the file is read where its
-// parts lie (glimt::FileSource), no further than the picture needs, so that a file far larger
-// than its picture costs what the picture costs; `readSize` reads the picture's size, the
-// placement is planned from it, and `place` decodes what the placement keeps and places it.
+// The road of the bitmap, JPEG and PNG importers, under the busy cursor: the file is read
+// where its parts lie (glimt::FileSource), no further than the picture needs, so that a file
+// far larger than its picture costs what the picture costs; `readSize` reads the picture's
+// size, the placement is planned from it, and `place` decodes what the placement keeps and
+// places it.
 // Every failure becomes false, said in `failure`.
 template <class ReadSize, class PlaceRead>
 bool ImportFile(const QString& fileName, const char* format, TmyImagePal& image, int targetHeight, int targetWidth,
@@ -338,6 +314,25 @@ void PlacePng(glimt::ByteSource& source, const Planned& plan, TmyImagePal& image
 }
 
 } // namespace
+
+bool TmyImport::ImportBmp(const QString& FileName, TmyImagePal& image, int, int, bool Square, QString* Failure)
+{
+    // The target is the image's own size. Every fault of the file is found before the question
+    // is asked or a pixel allocated.
+    const auto readSize = [](glimt::ByteSource& source) {
+        const glimt::BmpInfo info = glimt::CheckBmp(source);
+        return QSize(info.Width, info.Height);
+    };
+    const auto place = [](glimt::ByteSource& source, const Planned& plan, TmyImagePal& target) {
+        const bool crop = plan.placement == glimt::Placement::Crop;
+        glimt::BmpPicture bmp = glimt::DecodeBmp(source, crop ? plan.targetWidth : 0, crop ? plan.targetHeight : 0);
+        // A 32-bit bitmap whose alpha bytes are all 0 is opaque; the decoder looked at all of
+        // them, kept or not.
+        const BitmapAlpha alpha = bmp.BitCount == 32 && bmp.AnyAlpha ? BitmapAlpha::Straight : BitmapAlpha::Opaque;
+        Place({std::move(bmp.Pixels), alpha}, plan, target);
+    };
+    return ImportFile(FileName, "bitmap", image, image.Height(), image.Width(), Square, Failure, readSize, place);
+}
 
 bool TmyImport::ImportJpeg(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,
                            QString* Failure)

@@ -68,8 +68,8 @@ public:
     // have been resized by the Square step); `Failure`, when given, then receives what is wrong
     // with the file (the system's reason it cannot be read, or what its reader found), for
     // glimt::PictureFailureText. With Square the image first becomes a square of
-    // SquareCanvasSize(picture width, picture height, image width). The JPEG, PNG and GIF
-    // importers read no further into the file than its picture needs.
+    // SquareCanvasSize(picture width, picture height, image width). The bitmap, JPEG, PNG and
+    // GIF importers read no further into the file than its picture needs.
     static bool ImportBmp(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,
                           QString* Failure = nullptr);
     static bool ImportJpeg(const QString& FileName, TmyImagePal& image, int TargetHeight, int TargetWidth, bool Square,

@@ -9,10 +9,12 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using glimt::DecodeBmp;
 using glimt::EncodeBmp;
@@ -81,6 +83,69 @@ TmyImage Sample()
     return img;
 }
 
+// 7 x 5 of distinct colours, alpha 0 throughout.
+TmyImage Gradient()
+{
+    TmyImage gradient(5, 7);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            gradient.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(30 * x), std::uint8_t(40 * y), 7, 0);
+    return gradient;
+}
+
+// 3 x 4 in RLE8, stored bottom-up: row 3 left out by an end of line, row 2 in runs, row 1
+// skipped by a delta, row 0 a literal span.
+QByteArray RleWithDeltaAndEarlyEnd()
+{
+    const QByteArray rle("\x00\x00"                 // row 3: end of line at once
+                         "\x02\x01\x01\x00\x00\x00" // row 2: green, green, red
+                         "\x00\x02\x00\x01"         // delta one row down: row 1 stays transparent
+                         "\x00\x03\x00\x01\x00\x00" // row 0: red, green, red and a pad byte
+                         "\x00\x01",
+                         20);
+    return Paletted(3, 4, true, rle);
+}
+
+// What DecodeBmpRows hands over: the picture's description and its rows as they come.
+struct RecordedRows final : glimt::BmpRowSink {
+    int begun = 0;
+    glimt::BmpInfo info;
+    bool anyAlpha = false;
+    std::vector<int> order;
+    TmyImage picture;
+
+    void Begin(const glimt::BmpInfo& i, bool alpha) override
+    {
+        ++begun;
+        info = i;
+        anyAlpha = alpha;
+        picture.SetSize(i.Height, i.Width);
+    }
+    void Row(int y, TmyPixel* pixels) override
+    {
+        order.push_back(y);
+        std::copy(pixels, pixels + info.Width, picture.Row(y));
+    }
+};
+
+// The rows a sink receives from `source` are those of `whole` (the file's bytes decoded whole),
+// each once, in the order the file stores them.
+void ExpectRowsOfTheWhole(glimt::ByteSource& source, const glimt::BmpPicture& whole, bool topDown)
+{
+    RecordedRows rows;
+    glimt::DecodeBmpRows(source, rows);
+    EXPECT_EQ(rows.begun, 1);
+    EXPECT_EQ(rows.info.Width, whole.Width);
+    EXPECT_EQ(rows.info.Height, whole.Height);
+    EXPECT_EQ(rows.info.BitCount, whole.BitCount);
+    EXPECT_EQ(rows.anyAlpha, whole.AnyAlpha);
+    std::vector<int> order(std::size_t(whole.Height));
+    for (int i = 0; i < whole.Height; ++i)
+        order[std::size_t(i)] = topDown ? i : whole.Height - 1 - i;
+    EXPECT_EQ(rows.order, order);
+    EXPECT_TRUE(rows.picture.SamePixels(whole.Pixels));
+}
+
 } // namespace
 
 TEST(BmpCodec, RoundTripKeepsPixelsAtBothDepths)
@@ -146,6 +211,12 @@ TEST(BmpCodec, RleRunPastTheRowIsRefused)
     EXPECT_THROW(Decode(build(QByteArray("\x03\x01\x00\x01", 4))), glimt::Error);
     EXPECT_THROW(Decode(build(QByteArray("\x02\x05\x00\x01", 4))), glimt::Error) << "index past the palette";
     EXPECT_THROW(Decode(build(QByteArray("\x02\x01", 2))), glimt::Error) << "no end of bitmap";
+    // An end of line may close the last row, but moves no further than a delta may.
+    EXPECT_NO_THROW(Decode(build(QByteArray("\x02\x01\x00\x00\x00\x01", 6))));
+    EXPECT_THROW(Decode(build(QByteArray("\x02\x01\x00\x00\x00\x00\x00\x01", 8))), glimt::Error)
+        << "end of line past the last row";
+    EXPECT_THROW(Decode(build(QByteArray("\x02\x01\x00\x02\x00\x01\x00\x00\x00\x01", 10))), glimt::Error)
+        << "end of line after a delta past the last row";
 }
 
 TEST(BmpCodec, RleRunOfOnePixelIgnoresItsSecondIndex)
@@ -230,21 +301,10 @@ TEST(BmpCodec, BadSuiteFilesAreRefusedAndQuestionableOnesDoNotCrash)
 
 TEST(BmpCodec, TopLeftPartIsTheWholePicturesCorner)
 {
-    TmyImage gradient(5, 7);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x)
-            gradient.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(30 * x), std::uint8_t(40 * y), 7, 0);
+    const TmyImage gradient = Gradient();
     // Alpha in one pixel only, outside every part but the whole.
     TmyImage lastAlpha = gradient;
     lastAlpha.Pixel(6, 4).A = 9;
-    // 3 x 4 in RLE8, stored bottom-up: row 3 left out by an end of line, row 2 in runs, row 1
-    // skipped by a delta, row 0 a literal span.
-    const QByteArray rle("\x00\x00"                 // row 3: end of line at once
-                         "\x02\x01\x01\x00\x00\x00" // row 2: green, green, red
-                         "\x00\x02\x00\x01"         // delta one row down: row 1 stays transparent
-                         "\x00\x03\x00\x01\x00\x00" // row 0: red, green, red and a pad byte
-                         "\x00\x01",
-                         20);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -253,7 +313,7 @@ TEST(BmpCodec, TopLeftPartIsTheWholePicturesCorner)
         {"32 bits with alpha in its last pixel", EncodeBmp(lastAlpha, 32)},
         {"32 bits without alpha", EncodeBmp(gradient, 32)},
         {"8 bits top-down", Paletted(3, -2, false, QByteArray("\x00\x01\x00\x00\x01\x01\x00\x00", 8))},
-        {"RLE8 with a delta and an early end", Paletted(3, 4, true, rle)},
+        {"RLE8 with a delta and an early end", RleWithDeltaAndEarlyEnd()},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -296,4 +356,135 @@ TEST(BmpCodec, FaultsAnywhereAreFoundBeforeThePictureIsAllocated)
     EXPECT_EQ(corner.Width, 8000);
     EXPECT_EQ(corner.Pixels.Width(), 16);
     EXPECT_EQ(corner.Pixels.Pixel(15, 15), TmyPixel{});
+}
+
+// Decoding row by row gives every row once, in file order, as decoding whole does, and finds
+// every fault before the sink hears of the picture; it costs a row, whatever the picture's size.
+TEST(BmpCodec, RowsComeOnceEachInFileOrder)
+{
+    TmyImage lastAlpha = Gradient();
+    lastAlpha.Pixel(6, 4).A = 9;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool topDown;
+    } rows[] = {
+        {"24 bits bottom-up", EncodeBmp(Gradient(), 24), false},
+        {"32 bits with alpha in its last pixel", EncodeBmp(lastAlpha, 32), false},
+        {"32 bits without alpha", EncodeBmp(Gradient(), 32), false},
+        {"8 bits top-down", Paletted(3, -2, false, QByteArray("\x00\x01\x00\x00\x01\x01\x00\x00", 8)), true},
+        {"RLE8 with a delta and an early end", RleWithDeltaAndEarlyEnd(), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        glimt::MemorySource source(r.bytes);
+        ExpectRowsOfTheWhole(source, Decode(r.bytes), r.topDown);
+    }
+
+    RecordedRows refused;
+    glimt::MemorySource badIndex(Paletted(3, 2, false, QByteArray("\x00\x01\x05\x00\x00\x00\x00\x00", 8)));
+    EXPECT_THROW(glimt::DecodeBmpRows(badIndex, refused), glimt::Error);
+    EXPECT_EQ(refused.begun, 0);
+
+    if (!glimt::test::HeapPeak::Available())
+        GTEST_SKIP() << "heap hooks need a sanitizer build";
+    // A sound stream that skips the whole of an 8000 x 1000 bitmap: 1000 transparent rows, one
+    // at a time.
+    struct Counted final : glimt::BmpRowSink {
+        int rows = 0, visible = 0;
+        void Begin(const glimt::BmpInfo&, bool) override {}
+        void Row(int, TmyPixel* pixels) override
+        {
+            ++rows;
+            visible += int(std::count_if(pixels, pixels + 8000, [](const TmyPixel& p) { return !(p == TmyPixel{}); }));
+        }
+    } counted;
+    glimt::MemorySource skipped(Paletted(8000, 1000, true, QByteArray("\x00\x01", 2)));
+    glimt::test::HeapPeak heap;
+    heap.Start();
+    glimt::DecodeBmpRows(skipped, counted);
+    EXPECT_LT(heap.Peak(), std::size_t(64) << 10);
+    EXPECT_EQ(counted.rows, 1000);
+    EXPECT_EQ(counted.visible, 0);
+}
+
+// A bitmap followed by a gap to 900 MB (a sparse file, as `truncate` makes one) is read where
+// its parts lie and no further than it needs, whole, in part or row by row, at what the bitmap
+// costs; its pixels are those of its bytes alone. A run-length stream that has no end of bitmap
+// is refused at the gap's second end of line, past the last row.
+TEST(BmpCodec, ABitmapInAFileFarLargerThanItIsReadNoFurther)
+{
+    constexpr qint64 fileBytes = qint64(900) << 20;
+    TmyImage wide(200, 300); // its rows take more than a window of the file
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            wide.Pixel(x, y) = TmyPixel::CreateRGBA(std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y), 255);
+    const TmyImage alpha = Sample();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool topDown;
+    } rows[] = {
+        {"24 bits, 300 x 200", EncodeBmp(wide, 24), false},
+        {"32 bits with alpha", EncodeBmp(alpha, 32), false},
+        {"8 bits top-down", Paletted(3, -2, false, QByteArray("\x00\x01\x00\x00\x01\x01\x00\x00", 8)), true},
+        {"RLE8 with a delta and an early end", RleWithDeltaAndEarlyEnd(), false},
+        {"a 2 x 2 bitmap", glimt::test::SmallBmp(), false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gap.bmp"));
+    const std::uint64_t slack = 2 * glimt::FileSource::Window; // a read takes a window at least
+    glimt::test::HeapPeak heap;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(glimt::test::WriteExtended(path, r.bytes, fileBytes));
+        const glimt::BmpPicture expected = Decode(r.bytes);
+        {
+            glimt::FileSource source(path);
+            heap.Start();
+            const glimt::BmpPicture whole = DecodeBmp(source);
+            if (glimt::test::HeapPeak::Available()) {
+                EXPECT_LT(heap.Peak(), std::size_t(1) << 20);
+            }
+            EXPECT_LE(source.BytesRead(), std::uint64_t(r.bytes.size()) + slack);
+            EXPECT_TRUE(whole.Pixels.SamePixels(expected.Pixels));
+            EXPECT_EQ(whole.AnyAlpha, expected.AnyAlpha);
+            EXPECT_EQ(whole.BitCount, expected.BitCount);
+        }
+        {
+            glimt::FileSource source(path);
+            const glimt::BmpPicture part = DecodeBmp(source, 2, 2);
+            EXPECT_LE(source.BytesRead(), std::uint64_t(r.bytes.size()) + slack);
+            for (int y = 0; y < part.Pixels.Height(); ++y)
+                for (int x = 0; x < part.Pixels.Width(); ++x)
+                    EXPECT_EQ(part.Pixels.Pixel(x, y), expected.Pixels.Pixel(x, y)) << x << ", " << y;
+        }
+        {
+            glimt::FileSource source(path);
+            const glimt::BmpInfo info = glimt::CheckBmp(source);
+            EXPECT_EQ(info.Width, expected.Width);
+            EXPECT_EQ(info.Height, expected.Height);
+            EXPECT_LE(source.BytesRead(), std::uint64_t(r.bytes.size()) + slack);
+        }
+        glimt::FileSource source(path);
+        ExpectRowsOfTheWhole(source, expected, r.topDown);
+        EXPECT_LE(source.BytesRead(), std::uint64_t(r.bytes.size()) + slack);
+    }
+
+    const QByteArray endless = glimt::test::Rle8BitmapWithoutEnd();
+    ASSERT_TRUE(glimt::test::WriteExtended(path, endless, fileBytes));
+    glimt::FileSource source(path);
+    try {
+        glimt::CheckBmp(source);
+        ADD_FAILURE() << "checked";
+    } catch (const glimt::Error& e) {
+        EXPECT_TRUE(e.Text().contains(QStringLiteral("past the bitmap"))) << e.Text().toStdString();
+    }
+    EXPECT_LE(source.BytesRead(), std::uint64_t(endless.size()) + slack);
+    try {
+        Check(endless);
+        ADD_FAILURE() << "checked";
+    } catch (const glimt::Error& e) {
+        EXPECT_TRUE(e.Text().contains(QStringLiteral("truncated"))) << e.Text().toStdString();
+    }
 }

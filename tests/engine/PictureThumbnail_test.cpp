@@ -1,6 +1,7 @@
 #include "engine/PictureThumbnail.h"
 
 #include "engine/BmpCodec.h"
+#include "engine/ByteReader.h"
 #include "engine/GifCodec.h"
 #include "engine/JpegCodec.h"
 #include "engine/PngCodec.h"
@@ -114,6 +115,71 @@ TEST(PictureThumbnail, LargePngCostsAFewRows)
     EXPECT_EQ(fullWidth, 2048);
 }
 
+namespace {
+
+// A bitmap file of width x height (> 1) in quadrants: red and blue above, green and grey below,
+// opaque but for the top-right pixel, whose alpha is 0 (kept only at 32 bits). Built a row at
+// a time, bottom-up as bitmaps are stored.
+QByteArray Quadrants(int width, int height, int bits)
+{
+    const int bytesPerPixel = bits / 8, stride = (width * bytesPerPixel + 3) / 4 * 4;
+    glimt::ByteWriter w;
+    w.U8('B'), w.U8('M'), w.U32(std::uint32_t(54 + stride * height)), w.U32(0), w.U32(54);
+    w.U32(40), w.I32(width), w.I32(height), w.U16(1), w.U16(std::uint16_t(bits)), w.U32(0), w.U32(0), w.I32(0), w.I32(0),
+        w.U32(0), w.U32(0);
+    const auto row = [&](const TmyPixel& left, const TmyPixel& right) {
+        QByteArray bytes(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            const TmyPixel& p = x < width / 2 ? left : right;
+            char* at = bytes.data() + x * bytesPerPixel;
+            at[0] = char(p.B), at[1] = char(p.G), at[2] = char(p.R);
+            if (bits == 32)
+                at[3] = char(p.A);
+        }
+        return bytes;
+    };
+    const TmyPixel green = TmyPixel::CreateRGBA(0, 255, 0, 255), grey = TmyPixel::CreateRGBA(99, 99, 99, 255);
+    const QByteArray above = row(Red, Blue), below = row(green, grey);
+    QByteArray bytes = w.Bytes();
+    bytes.reserve(54 + qsizetype(stride) * height);
+    for (int y = height - 1; y >= 0; --y)
+        bytes.append(y < height / 2 ? above : below);
+    if (bits == 32)
+        bytes[bytes.size() - stride + (width - 1) * 4 + 3] = 0;
+    return bytes;
+}
+
+} // namespace
+
+// A large bitmap's tile costs a row of it and the sums of the reduction, not the picture nor
+// the file: its rows are resampled as they are read, and a 32-bit one is looked through for
+// alpha first, a row at a time. 2400 x 1800 is 17 MB of pixels.
+TEST(PictureThumbnail, LargeBitmapCostsARow)
+{
+    if (!glimt::test::HeapPeak::Available())
+        GTEST_SKIP() << "heap peaks are measured in sanitizer builds";
+    QTemporaryDir dir;
+    for (int bits : {24, 32}) {
+        SCOPED_TRACE(bits);
+        const QString path = dir.filePath(QStringLiteral("large.bmp"));
+        glimt::WriteFileAtomically(path, Quadrants(2400, 1800, bits));
+        glimt::test::HeapPeak heap;
+        heap.Start();
+        int fullWidth = 0, fullHeight = 0;
+        const QImage picture = glimt::ReadPictureThumbnail(path, 128, fullWidth, fullHeight);
+        EXPECT_LT(heap.Peak(), std::size_t(3) << 20);
+        ASSERT_EQ(picture.size(), QSize(128, 96));
+        EXPECT_EQ(QSize(fullWidth, fullHeight), QSize(2400, 1800));
+        EXPECT_TRUE(Near(picture.pixel(0, 0), Red));
+        EXPECT_TRUE(Near(picture.pixel(126, 1), Blue));
+        EXPECT_TRUE(Near(picture.pixel(0, 95), TmyPixel::CreateRGBA(0, 255, 0, 255)));
+        EXPECT_TRUE(Near(picture.pixel(127, 95), TmyPixel::CreateRGBA(99, 99, 99, 255)));
+        // The top-right pixel averages the one transparent pixel with opaque ones.
+        EXPECT_EQ(qAlpha(picture.pixel(127, 0)) < 255, bits == 32);
+        EXPECT_GT(qAlpha(picture.pixel(127, 0)), 200);
+    }
+}
+
 // The DCT scales a JPEG for a tile by the ratio of the picture's longer side to the tile's: by
 // 8 from 8 on, by 4 above 4, by 2 from 2 on.
 TEST(PictureThumbnail, AJpegIsDecodedAtTheScaleOfItsRatioToTheTile)
@@ -143,7 +209,8 @@ TEST(PictureThumbnail, AJpegIsDecodedAtTheScaleOfItsRatioToTheTile)
 
 // A tile of a picture in a file far larger than it (a 2 x 2 picture followed by a gap to
 // 900 MB, as `truncate` makes one) costs what the picture costs, and so does one whose image
-// data claims the gap, which is found damaged in its first bytes.
+// data claims the gap (a PNG's image data, a bitmap's run-length stream without an end), which
+// is found damaged in its first bytes.
 TEST(PictureThumbnail, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
 {
     QTemporaryDir dir;
@@ -156,7 +223,9 @@ TEST(PictureThumbnail, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
         {"gap.png", glimt::test::SmallPng(), true},
         {"gap.jpg", glimt::test::SmallJpeg(), true},
         {"gap.gif", glimt::test::SmallGif(), true},
+        {"gap.bmp", glimt::test::SmallBmp(), true},
         {"claims.png", glimt::test::PngHeadClaimingTheFile(fileBytes), false},
+        {"endless.bmp", glimt::test::Rle8BitmapWithoutEnd(), false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

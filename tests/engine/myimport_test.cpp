@@ -520,6 +520,38 @@ TEST_F(PictureImport, LargePngIsReadAFewRowsAtATime)
     glimt::detail::SetPngWholeInflateLimit(previous);
 }
 
+// A large bitmap is read where its parts lie: cropped into an icon it costs the part kept (and
+// a row at a time of the rest, looked through for alpha), resized it costs its picture and not
+// its file as well. 2048 x 2048 at 32 bits is 16 MB of pixels and as many bytes of file.
+TEST_F(PictureImport, LargeBitmapCostsWhatTheImportKeeps)
+{
+    if (!glimt::test::HeapPeak::Available())
+        GTEST_SKIP() << "heap peaks are measured in sanitizer builds";
+    const TmyPixel red = TmyPixel::CreateRGBA(255, 0, 0, 255), blue = TmyPixel::CreateRGBA(0, 0, 255, 255);
+    TmyImage picture(2048, 2048);
+    picture.Fill(blue);
+    picture.Pixel(0, 0) = red;
+    const QString file = Write("large.bmp", glimt::EncodeBmp(picture, 32));
+    const struct {
+        const char* name;
+        int action;
+        std::size_t heap;
+    } rows[] = {{"crop", 1, std::size_t(1) << 20}, {"resize", 0, std::size_t(20) << 20}};
+    glimt::test::HeapPeak heap;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Options().ClipboardAction = std::uint8_t(r.action);
+        TmyImagePal image = Filled(48, 48);
+        heap.Start();
+        ASSERT_TRUE(TmyImport::ImportBmp(file, image, 48, 48, false));
+        EXPECT_LT(heap.Peak(), r.heap);
+        EXPECT_EQ(image.Pixel(47, 47), blue);
+        if (r.action == 1) {
+            EXPECT_EQ(image.Pixel(0, 0), red);
+        }
+    }
+}
+
 // Small files that claim huge pictures, imported into a 256 x 256 image cropped and resized:
 // each costs what the import keeps, where decoding the whole would cost up to 1 GiB; a file
 // that is refused is refused before the question is asked.
@@ -587,8 +619,9 @@ TEST_F(PictureImport, LargeGifScreenIsReducedWhereItLies)
 
 // A picture in a file far larger than it (a 2 x 2 picture followed by a gap to 900 MB, as
 // `truncate` makes one) imports at what the picture costs, placed whole, resized or cropped;
-// one whose image data claims the gap costs as little and is refused saying what is wrong with
-// it, and the message of its refusal names the file.
+// one whose image data claims the gap (a PNG's image data, a bitmap's run-length stream without
+// an end) costs as little and is refused saying what is wrong with it, and the message of its
+// refusal names the file.
 TEST_F(PictureImport, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
 {
     constexpr qint64 fileBytes = qint64(900) << 20;
@@ -600,7 +633,9 @@ TEST_F(PictureImport, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
         {"gap.png", glimt::test::SmallPng(), nullptr},
         {"gap.jpg", glimt::test::SmallJpeg(), nullptr},
         {"gap.gif", glimt::test::SmallGif(), nullptr},
+        {"gap.bmp", glimt::test::SmallBmp(), nullptr},
         {"claims.png", glimt::test::PngHeadClaimingTheFile(fileBytes), "IDAT: unknown compression method"},
+        {"endless.bmp", glimt::test::Rle8BitmapWithoutEnd(), "run-length data runs past the bitmap"},
     };
     const struct {
         const char* name;
@@ -620,6 +655,7 @@ TEST_F(PictureImport, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
             heap.Start();
             const bool ok = file.endsWith(".png")   ? TmyImport::ImportPng(file, image, p.side, p.side, false, &why)
                             : file.endsWith(".jpg") ? TmyImport::ImportJpeg(file, image, p.side, p.side, false, &why)
+                            : file.endsWith(".bmp") ? TmyImport::ImportBmp(file, image, p.side, p.side, false, &why)
                                                     : TmyImport::ImportGif(image, file, false, &why);
             if (glimt::test::HeapPeak::Available()) {
                 EXPECT_LT(heap.Peak(), std::size_t(1) << 20);

@@ -1,5 +1,6 @@
 #include "tests/support/HostilePictures.h"
 
+#include "engine/BmpCodec.h"
 #include "engine/ByteReader.h"
 #include "engine/GifCodec.h"
 #include "engine/JpegCodec.h"
@@ -141,6 +142,21 @@ QByteArray SmallJpeg()
 QByteArray SmallGif()
 {
     return EncodeGif(2, 2, std::vector<std::uint8_t>(4, 0), {TmyPixel::CreateRGBA(255, 0, 0, 255)}, -1);
+}
+
+QByteArray SmallBmp()
+{
+    return EncodeBmp(Red2x2(), 24);
+}
+
+QByteArray Rle8BitmapWithoutEnd()
+{
+    ByteWriter w;
+    w.U8('B'), w.U8('M'), w.U32(14 + 40 + 4 + 6), w.U32(0), w.U32(14 + 40 + 4);
+    w.U32(40), w.I32(2), w.I32(2), w.U16(1), w.U16(8), w.U32(1), w.U32(6), w.I32(0), w.I32(0), w.U32(1), w.U32(0);
+    w.U32(0x00FF0000);
+    w.U8(2), w.U8(0), w.U8(0), w.U8(0), w.U8(2), w.U8(0); // two red, end of line, two red
+    return w.Bytes();
 }
 
 QByteArray PngHeadClaimingTheFile(qint64 fileSize)

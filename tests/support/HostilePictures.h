@@ -34,11 +34,17 @@ bool WriteExtended(const QString& path, const QByteArray& bytes, qint64 size);
 QByteArray SmallPng();
 QByteArray SmallJpeg();
 QByteArray SmallGif();
+QByteArray SmallBmp();
 
 // The head of a 2 x 2 PNG whose only image-data chunk (IDAT) claims every byte up to `fileSize`
 // (its checksum the file's last four bytes):
 // written with WriteExtended to that size, its compressed stream is the gap's zeros, which fail
 // as a stream in their first two bytes.
 QByteArray PngHeadClaimingTheFile(qint64 fileSize);
+
+// A 2 x 2 RLE8 bitmap of red pixels whose stream paints both rows but has no end of bitmap.
+// Written with WriteExtended, the gap's zeros read as ends of line, the second of which lies
+// past the last row.
+QByteArray Rle8BitmapWithoutEnd();
 
 } // namespace glimt::test
