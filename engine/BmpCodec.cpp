@@ -474,10 +474,12 @@ void DecodeRle(ByteSource& source, const Parsed& p, RowTarget& target)
             }
             x += n;
         } else if (c == 0) {
-            // An end of line moves to the next row as a move down does, and as far: one past
-            // the last row at most.
+            // An end of line moves to the next row. One past the last row ends the bitmap as
+            // its end mark would: some writers put an end of line there before that mark, and
+            // a stream whose mark never comes (a file cut short, or followed by zeros to its
+            // end) is read no further than its rows.
             if (y >= height)
-                Bad("run-length data runs past the bitmap");
+                return;
             x = 0;
             ++y;
         } else if (c == 1) {

@@ -211,12 +211,16 @@ TEST(BmpCodec, RleRunPastTheRowIsRefused)
     EXPECT_THROW(Decode(build(QByteArray("\x03\x01\x00\x01", 4))), glimt::Error);
     EXPECT_THROW(Decode(build(QByteArray("\x02\x05\x00\x01", 4))), glimt::Error) << "index past the palette";
     EXPECT_THROW(Decode(build(QByteArray("\x02\x01", 2))), glimt::Error) << "no end of bitmap";
-    // An end of line may close the last row, but moves no further than a delta may.
+    // An end of line may close the last row; one more, past it, ends the bitmap (what follows
+    // is not read), after a delta past the last row too.
     EXPECT_NO_THROW(Decode(build(QByteArray("\x02\x01\x00\x00\x00\x01", 6))));
-    EXPECT_THROW(Decode(build(QByteArray("\x02\x01\x00\x00\x00\x00\x00\x01", 8))), glimt::Error)
-        << "end of line past the last row";
-    EXPECT_THROW(Decode(build(QByteArray("\x02\x01\x00\x02\x00\x01\x00\x00\x00\x01", 10))), glimt::Error)
-        << "end of line after a delta past the last row";
+    for (const QByteArray& stream : {QByteArray("\x02\x01\x00\x00\x00\x00\x00\x01", 8),
+                                     QByteArray("\x02\x01\x00\x00\x00\x00\xFF\xFF", 8),
+                                     QByteArray("\x02\x01\x00\x02\x00\x01\x00\x00", 8)}) {
+        SCOPED_TRACE(stream.toHex().toStdString());
+        const glimt::BmpPicture ended = Decode(build(stream));
+        EXPECT_EQ(ended.Pixels.Pixel(1, 0), TmyPixel::CreateRGBA(0, 255, 0, 255));
+    }
 }
 
 TEST(BmpCodec, RleRunOfOnePixelIgnoresItsSecondIndex)
@@ -411,7 +415,7 @@ TEST(BmpCodec, RowsComeOnceEachInFileOrder)
 // A bitmap followed by a gap to 900 MB (a sparse file, as `truncate` makes one) is read where
 // its parts lie and no further than it needs, whole, in part or row by row, at what the bitmap
 // costs; its pixels are those of its bytes alone. A run-length stream that has no end of bitmap
-// is refused at the gap's second end of line, past the last row.
+// ends at the gap's second end of line, past the last row: its rows are read and nothing more.
 TEST(BmpCodec, ABitmapInAFileFarLargerThanItIsReadNoFurther)
 {
     constexpr qint64 fileBytes = qint64(900) << 20;
@@ -474,12 +478,12 @@ TEST(BmpCodec, ABitmapInAFileFarLargerThanItIsReadNoFurther)
     const QByteArray endless = glimt::test::Rle8BitmapWithoutEnd();
     ASSERT_TRUE(glimt::test::WriteExtended(path, endless, fileBytes));
     glimt::FileSource source(path);
-    try {
-        glimt::CheckBmp(source);
-        ADD_FAILURE() << "checked";
-    } catch (const glimt::Error& e) {
-        EXPECT_TRUE(e.Text().contains(QStringLiteral("past the bitmap"))) << e.Text().toStdString();
-    }
+    const glimt::BmpPicture read = glimt::DecodeBmp(source);
+    ASSERT_EQ(read.Pixels.Width(), 2);
+    ASSERT_EQ(read.Pixels.Height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(read.Pixels.Pixel(x, y), TmyPixel::CreateRGBA(255, 0, 0, 255));
     EXPECT_LE(source.BytesRead(), std::uint64_t(endless.size()) + slack);
     try {
         Check(endless);

@@ -225,7 +225,7 @@ TEST(PictureThumbnail, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
         {"gap.gif", glimt::test::SmallGif(), true},
         {"gap.bmp", glimt::test::SmallBmp(), true},
         {"claims.png", glimt::test::PngHeadClaimingTheFile(fileBytes), false},
-        {"endless.bmp", glimt::test::Rle8BitmapWithoutEnd(), false},
+        {"endless.bmp", glimt::test::Rle8BitmapWithoutEnd(), true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

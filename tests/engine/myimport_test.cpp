@@ -618,10 +618,10 @@ TEST_F(PictureImport, LargeGifScreenIsReducedWhereItLies)
 }
 
 // A picture in a file far larger than it (a 2 x 2 picture followed by a gap to 900 MB, as
-// `truncate` makes one) imports at what the picture costs, placed whole, resized or cropped;
-// one whose image data claims the gap (a PNG's image data, a bitmap's run-length stream without
-// an end) costs as little and is refused saying what is wrong with it, and the message of its
-// refusal names the file.
+// `truncate` makes one) imports at what the picture costs, placed whole, resized or cropped (a
+// bitmap's run-length stream whose end mark never comes is read as far as its rows); one whose
+// image data claims the gap (a PNG's image data) costs as little and is refused saying what is
+// wrong with it, and the message of its refusal names the file.
 TEST_F(PictureImport, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
 {
     constexpr qint64 fileBytes = qint64(900) << 20;
@@ -635,7 +635,7 @@ TEST_F(PictureImport, AFileFarLargerThanItsPictureCostsWhatThePictureCosts)
         {"gap.gif", glimt::test::SmallGif(), nullptr},
         {"gap.bmp", glimt::test::SmallBmp(), nullptr},
         {"claims.png", glimt::test::PngHeadClaimingTheFile(fileBytes), "IDAT: unknown compression method"},
-        {"endless.bmp", glimt::test::Rle8BitmapWithoutEnd(), "run-length data runs past the bitmap"},
+        {"endless.bmp", glimt::test::Rle8BitmapWithoutEnd(), nullptr},
     };
     const struct {
         const char* name;
