@@ -329,7 +329,7 @@ BENCHMARK_CAPTURE(SparseTile, jpeg, "sparse.jpg", true)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(SparseTile, gif, "sparse.gif", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseTile, bmp, "sparse.bmp", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseTile, png_data_claims_the_gap, "sparse-claims.png", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(SparseTile, bmp_stream_without_end, "sparse-endless.bmp", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseTile, bmp_stream_without_end, "sparse-endless.bmp", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void SparseImport(benchmark::State& state, const char* name, bool readable)
 {
@@ -353,7 +353,7 @@ BENCHMARK_CAPTURE(SparseImport, jpeg, "sparse.jpg", true)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(SparseImport, gif, "sparse.gif", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseImport, bmp, "sparse.bmp", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(SparseImport, png_data_claims_the_gap, "sparse-claims.png", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(SparseImport, bmp_stream_without_end, "sparse-endless.bmp", false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(SparseImport, bmp_stream_without_end, "sparse-endless.bmp", true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <QToolTip>
 
@@ -160,13 +158,13 @@ void TThumbail::paintEvent(QPaintEvent* event)
         PaintItem(p, item, box);
     }
     if (hasFocus()) {
-        // Drawn as the style draws any control's focus (some styles only once a key has
-        // moved the focus), so that a Tab into the view never lands on an unmarked stop.
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = viewport()->rect().adjusted(1, 1, -1, -1);
-        frame.backgroundColor = ground;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
+        // A frame of the highlight along the edge, so that a Tab into the view never lands on
+        // an unmarked stop; an outline only, which leaves the tiles' colours as they are.
+        p.setPen(QPen(pal.color(QPalette::Highlight), 1));
+        p.setBrush(Qt::NoBrush);
+        const QRect edge = viewport()->rect();
+        p.drawRect(edge.adjusted(0, 0, -1, -1));
+        p.drawRect(edge.adjusted(1, 1, -2, -2));
     }
     DropPictures(first, last);
     if (unread && !m_paintQueued) {

@@ -822,8 +822,8 @@ TEST(TThumbail, CaptionsReadUnderLightAndDarkPalettes)
     }
 }
 
-// A Tab into the view shows where the keyboard went: a focus frame along its edge, gone with
-// the focus.
+// A Tab into the view shows where the keyboard went: a frame along its edge, gone with the
+// focus.
 TEST(TThumbail, TheViewHoldingTheKeyboardIsMarked)
 {
     QWidget window;
@@ -844,7 +844,7 @@ TEST(TThumbail, TheViewHoldingTheKeyboardIsMarked)
     const QImage focused = view->viewport()->grab().toImage();
     int marked = 0;
     for (int x = 0; x < focused.width(); ++x)
-        for (const int y : {1, 2, focused.height() - 3, focused.height() - 2})
+        for (const int y : {0, 1, focused.height() - 2, focused.height() - 1})
             marked += focused.pixel(x, y) != unfocused.pixel(x, y);
     EXPECT_GT(marked, focused.width());
     before->setFocus();
